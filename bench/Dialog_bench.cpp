@@ -9,9 +9,9 @@
 #include "Manager.h"
 
 #include "forms/BaseGene.h"
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "platform/SystemServices.h"
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "ui/Forms.h"
 

@@ -8,7 +8,7 @@
 //     data-source code is accepted and not needed: the calendar has no data of its own.
 #include "DayPicker.h"
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <QApplication>
 #include <QDate>

@@ -19,7 +19,7 @@
 #include "RequestCheck.h"
 #include "ServerConfig.h"
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <memory>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "ManagerArgs.h"
 #include "NamedQueries.h"
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "WorkCenter.h"
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 namespace nuv {
 

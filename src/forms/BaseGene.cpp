@@ -2,7 +2,7 @@
 
 #include "controls/SelectPnl.h"
 #include "platform/AsciiText.h"
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "platform/SystemServices.h"
 #include "runtime/DLLFunc.h"
 #include "runtime/DialogText.h"

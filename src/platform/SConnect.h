@@ -15,7 +15,7 @@
 // the first enabled server of the list.
 #pragma once
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include <nuv/Exception.h>
 #include "platform/WireFormat.h"
 #include <nuv/Variant.h>

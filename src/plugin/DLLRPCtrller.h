@@ -2,7 +2,7 @@
 // GetController, driving one dialog derived from the base parameter dialog at a time.
 #pragma once
 
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "runtime/DialogContract.h"
 
 #include <string_view>

@@ -3,7 +3,7 @@
 //
 // The one export is GetController, the host's entry: a new controller
 // (include/nuv/DLLBaseCtrller.h). Everything else in the library is local (Kelt58C.map).
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "report/Kelt58CF.h"
 

@@ -1,6 +1,6 @@
 #include "support/HostObjects.h"
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <limits>
 #include <vector>

@@ -9,7 +9,7 @@
 //     converter->SetManager(manager);
 #pragma once
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include <nuv/Exception.h>
 
 #include <nuv/CodePageText.h>

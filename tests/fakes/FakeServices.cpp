@@ -1,6 +1,6 @@
 #include "fakes/FakeServices.h"
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include <nuv/Exception.h>
 #include "support/HostObjects.h"
 

@@ -9,7 +9,7 @@
 #include "platform/DateTime.h"
 #include "platform/SystemServices.h"
 #include "platform/TestFiles.h"
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "uitest/UiTestSupport.h"
 

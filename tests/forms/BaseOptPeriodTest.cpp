@@ -12,7 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/SystemServices.h"
 #include "platform/TestFiles.h"
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "runtime/FieldChecks.h"
 #include "runtime/FieldWiring.h"

@@ -6,10 +6,10 @@
 
 #include "fakes/DialogScene.h"
 #include "fakes/FakeServices.h"
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "platform/SystemServices.h"
 #include "platform/TestFiles.h"
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "support/FakeAutomation.h"
 #include "uitest/UiTestSupport.h"

@@ -5,7 +5,7 @@
 // Without a person at the tests, its messages go to the error output.
 #include "KeltTestDialog.h"
 
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "ui/Dialogs.h"
 

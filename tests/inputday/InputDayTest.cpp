@@ -1,7 +1,7 @@
 // The quick-date picker as the report dialog uses it: created from its class name through the
 // registry file, ShowInputDay called late-bound, and the calendar window found as the active
 // modal window and driven with keys.
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "platform/TestFiles.h"
 
 #include <gtest/gtest.h>

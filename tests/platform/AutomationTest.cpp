@@ -1,4 +1,4 @@
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include "platform/TestFiles.h"
 

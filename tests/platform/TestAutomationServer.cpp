@@ -1,6 +1,6 @@
 // A tiny automation server library for the tests: serves "NuvTest.Counter" through the
 // exported factory, the way the host's and the server's libraries serve their classes.
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <strings.h>
 

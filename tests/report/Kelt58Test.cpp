@@ -6,11 +6,11 @@
 
 #include "fakes/DialogScene.h"
 #include "fakes/FakeServices.h"
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "platform/DateTime.h"
 #include "platform/SystemServices.h"
 #include "platform/TestFiles.h"
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "runtime/FieldChecks.h"
 #include "runtime/RequestBlock.h"

@@ -9,7 +9,7 @@
 #include "fakes/FakeServices.h"
 #include "forms/BaseGene.h"
 #include "platform/SystemServices.h"
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "support/HostObjects.h"
 #include "uitest/UiTestSupport.h"

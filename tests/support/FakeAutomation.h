@@ -2,7 +2,7 @@
 // argument with whether it came by reference) and answers from a script.
 #pragma once
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <functional>
 #include <map>

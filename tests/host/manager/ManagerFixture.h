@@ -2,7 +2,7 @@
 // own, over a fresh demo database in a temporary folder.
 #pragma once
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <gtest/gtest.h>
 

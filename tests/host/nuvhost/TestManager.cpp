@@ -1,6 +1,6 @@
 // A work-center manager for the host's tests, served as "ProwenWorkCenter.Manager" by this
 // library: Connect (which fails when NUV_TEST_MANAGER_FAIL is set) and VersionType.
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 
 #include <cstdlib>
 #include <strings.h>

@@ -11,7 +11,7 @@
 #include "plugin/DialogClassHook.h"
 #include "runtime/DialogContract.h"
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "ui/StdCtrls.h"
 
 #include <dlfcn.h>

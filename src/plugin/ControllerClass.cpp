@@ -1,4 +1,4 @@
-#include "plugin/DLLBaseCtrller.h"
+#include "plugin/ControllerClass.h"
 
 namespace nuv {
 
