@@ -154,33 +154,54 @@ Variant Decode(const QCborValue& c, int depth) {
         const QCborArray items = parts[1].toArray();
         if (b.size() != 2 && b.size() != 4)
             Fail("An array must have one or two dimensions");
+        // Each dimension is checked on its own before the product: an empty dimension makes the
+        // product 0 whatever the other holds, and every bound must still be one that a Variant
+        // can hold. The product is formed only of dimensions within the cap, so it cannot
+        // overflow.
         std::vector<ArrayBounds> dims;
         std::int64_t count = 1;
+        bool dimensionTooLong = false;
         for (qsizetype i = 0; i < b.size(); i += 2) {
             ArrayBounds ab{BoundOf(b[i]), BoundOf(b[i + 1])};
             const std::int64_t n = std::int64_t(ab.high) - ab.low + 1;
             if (n < 0)
                 Fail("An array's high bound is below its low bound minus one");
-            count *= n;
-            if (count > items.size())
-                break;
+            if (n > MaxVariantArrayElements)
+                dimensionTooLong = true;
+            else
+                count *= n;
             dims.push_back(ab);
         }
-        if (dims.size() * 2 != std::size_t(b.size()) || count != items.size())
+        if (dimensionTooLong) {
+            if (count != 0)
+                Fail("An array's bounds give more than " + std::to_string(MaxVariantArrayElements) +
+                     " elements but it holds " + std::to_string(items.size()));
+            Fail("An array may hold at most " + std::to_string(MaxVariantArrayElements) +
+                 " elements along one dimension");
+        }
+        if (count != items.size())
             Fail("An array's bounds give " + std::to_string(count) + " elements but it holds " +
                  std::to_string(items.size()));
         if (count > MaxVariantArrayElements)
             Fail("An array may hold at most " + std::to_string(MaxVariantArrayElements) +
                  " elements");
-        Variant out = Variant::CreateArray(dims);
-        qsizetype k = 0;
-        if (dims.size() == 1) {
-            for (int i = dims[0].low; i <= dims[0].high; ++i)
-                out.Element(i) = Decode(items[k++], depth + 1);
-        } else {
-            for (int j = dims[1].low; j <= dims[1].high; ++j)
-                for (int i = dims[0].low; i <= dims[0].high; ++i)
-                    out.Element(i, j) = Decode(items[k++], depth + 1);
+        Variant out;
+        try {
+            out = Variant::CreateArray(dims);
+        } catch (const Exception& e) {
+            Fail(std::string("An array cannot be made: ") + e.what());
+        }
+        // Elements come with the first index varying fastest. Each index is computed from the
+        // element's position, never by stepping past the high bound (a bound of 2147483647
+        // would overflow).
+        const std::int64_t n0 = std::int64_t(dims[0].high) - dims[0].low + 1;
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            const int i = int(dims[0].low + std::int64_t(k) % n0);
+            if (dims.size() == 1)
+                out.Element(i) = Decode(items[k], depth + 1);
+            else
+                out.Element(i, int(dims[1].low + std::int64_t(k) / n0)) =
+                    Decode(items[k], depth + 1);
         }
         return out;
     }

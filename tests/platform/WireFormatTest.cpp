@@ -6,12 +6,13 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "platform/SConnect.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace nuv;
@@ -143,6 +144,37 @@ TEST(WireFormat, ValuesOutsideTheTableAreRefused) {
             ADD_FAILURE() << "accepted";
         } catch (const EWireError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Bounds at the edges of the 32-bit range decode to exactly those bounds; a dimension beyond
+// the element cap is refused even when the other dimension is empty.
+TEST(WireFormat, ArrayBoundsAtTheEdgesOfTheirRange) {
+    const int top = std::numeric_limits<int>::max();
+    Variant one = CborToVariant(Tagged(WireTagArray, QCborArray{QCborArray{top, top}, QCborArray{7}}));
+    EXPECT_EQ(one.ArrayLowBound(), top);
+    EXPECT_EQ(one.Element(top).ToInt(), 7);
+    Variant two = CborToVariant(Tagged(
+        WireTagArray, QCborArray{QCborArray{top - 1, top, top, top}, QCborArray{1, 2}}));
+    EXPECT_EQ(two.Element(top - 1, top).ToInt(), 1);
+    EXPECT_EQ(two.Element(top, top).ToInt(), 2);
+    const int bottom = std::numeric_limits<int>::min();
+    Variant low = CborToVariant(
+        Tagged(WireTagArray, QCborArray{QCborArray{bottom, bottom + 1}, QCborArray{1, 2}}));
+    EXPECT_EQ(low.Element(bottom + 1).ToInt(), 2);
+
+    for (const QCborArray& bounds :
+         {QCborArray{0, -1, 0, qint64(MaxVariantArrayElements)},
+          QCborArray{0, qint64(MaxVariantArrayElements), 0, -1},
+          QCborArray{bottom, top, 0, -1}}) {
+        SCOPED_TRACE(QCborValue(bounds).toDiagnosticNotation().toStdString());
+        try {
+            CborToVariant(Tagged(WireTagArray, QCborArray{bounds, QCborArray{}}));
+            ADD_FAILURE() << "accepted";
+        } catch (const EWireError& e) {
+            EXPECT_NE(std::string(e.what()).find("along one dimension"), std::string::npos)
+                << e.what();
         }
     }
 }
