@@ -16,26 +16,63 @@ elseif(NUV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The layers, lowest first. A layer's library links only libraries of the layers before it, and
-# its sources include only headers of its own layer and the layers before it
-# (tools/check-layers checks the includes).
-set(NUV_LAYERS platform ui support controls codepage runtime forms report plugin)
+# Who may use whom: cmake/Layers.txt, read once. NUV_USES_<name> lists the layers a part may
+# link, NUV_QT_<name> the Qt modules; a part's sub-folders (ui/qt) add theirs to the library
+# of the part.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/Layers.txt _nuvLayerLines REGEX "^[a-z]")
+set(NUV_LAYERS "")
+foreach(line IN LISTS _nuvLayerLines)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(GET fields 0 part)
+  list(GET fields 2 uses)
+  list(GET fields 3 qt)
+  string(REPLACE "," ";" uses "${uses}")
+  string(REPLACE "," ";" qt "${qt}")
+  list(REMOVE_ITEM uses "-")
+  list(REMOVE_ITEM qt "-")
+  string(REGEX REPLACE "/.*" "" owner "${part}")
+  list(APPEND NUV_LAYERS ${owner})
+  list(APPEND NUV_USES_${owner} ${uses})
+  list(APPEND NUV_QT_${owner} ${qt})
+endforeach()
+list(REMOVE_DUPLICATES NUV_LAYERS)
 
-# nuv_check_layer_links(name LIBS...): stops the configuration when the library nuv_<layer>
-# links a library of its own layer or a layer above it.
+# The part a library belongs to: nuv_<layer>, the connection (platform), the server's libraries.
+function(nuv_part_of lib out)
+  set(part "")
+  if(lib STREQUAL "nuv_connection")
+    set(part platform)
+  elseif(lib MATCHES "^nuv_server")
+    set(part server)
+  elseif(lib MATCHES "^nuv_(.+)$" AND CMAKE_MATCH_1 IN_LIST NUV_LAYERS)
+    set(part ${CMAKE_MATCH_1})
+  endif()
+  set(${out} "${part}" PARENT_SCOPE)
+endfunction()
+
+# nuv_check_layer_links(name LIBS...): stops the configuration when the library name links a
+# library of a part it may not use, or a Qt module its part may not use (cmake/Layers.txt).
+# Libraries outside the table (tests, fakes, SQLite, ...) are not checked.
 function(nuv_check_layer_links name)
-  string(REGEX REPLACE "^nuv_" "" layer ${name})
-  list(FIND NUV_LAYERS ${layer} rank)
-  if(rank LESS 0)
+  nuv_part_of(${name} part)
+  if(part STREQUAL "")
     return()
   endif()
   foreach(lib ${ARGN})
-    if(lib MATCHES "^nuv_(.+)$")
-      list(FIND NUV_LAYERS ${CMAKE_MATCH_1} libRank)
-      if(libRank GREATER_EQUAL rank)
-        message(FATAL_ERROR "${name} links ${lib}: a layer links only the layers below it "
-                            "(${NUV_LAYERS})")
+    if(lib MATCHES "^Qt6::(.+)$")
+      if(NOT CMAKE_MATCH_1 IN_LIST NUV_QT_${part})
+        message(FATAL_ERROR "${name} links ${lib}: ${part} may use Qt ${NUV_QT_${part}} only "
+                            "(cmake/Layers.txt)")
       endif()
+      continue()
+    endif()
+    nuv_part_of(${lib} libPart)
+    if(libPart STREQUAL "" OR libPart STREQUAL part)
+      continue()
+    endif()
+    if(NOT libPart IN_LIST NUV_USES_${part})
+      message(FATAL_ERROR "${name} links ${lib}: ${part} may use ${NUV_USES_${part}} only "
+                          "(cmake/Layers.txt)")
     endif()
   endforeach()
 endfunction()

@@ -1,7 +1,7 @@
 // The schedule rules of periodic jobs on any rule texts and cycle specifications: the first run
 // of a cycle always gives a text (empty when unusable); moved dates, week boundaries and
 // stored rule lines give a text or raise the general exception class.
-#include "forms/ScheduleRules.h"
+#include "request/ScheduleRules.h"
 
 #include "FuzzInput.h"
 

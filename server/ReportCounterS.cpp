@@ -2,7 +2,7 @@
 // whose server address is the local machine. It reads the same server configuration as the
 // daemon and stores jobs in the same queue; the daemon's runner (or "reportcounterd run-due")
 // runs them.
-#include "ReportCounter.h"
+#include "acceptor/ReportCounter.h"
 
 #include "platform/AsciiText.h"
 

@@ -20,6 +20,7 @@ TServerConfig TServerConfig::Load() {
     TIniFile file(ini.IniFileName);
     const char* section = "ReportCounter";
     c.ListenAddress = file.ReadString(section, "ListenAddress", "127.0.0.1");
+    c.QueueStore = file.ReadString(section, "QueueStore", "sqlite");
     c.QueueFile = ResolveWorkPath(
         file.ReadString(section, "QueueFile", ini.BasePath + "Data/ReportQueue.db"), ini.BasePath);
     std::string erp = ini.DBSettings.Element(0, 4).ToString();

@@ -4,7 +4,8 @@
 // see support/TarvelINI.h): the port is the application-server endpoint's ServerPort (211 by
 // default); the section [ReportCounter] may set
 //   ListenAddress  address to listen on, "127.0.0.1" by default (loopback only)
-//   QueueFile      the job queue, <ServerPath>Data/ReportQueue.db by default
+//   QueueStore     the kind of job store: "sqlite" (one machine, the default)
+//   QueueFile      the job queue of the SQLite store, <ServerPath>Data/ReportQueue.db by default
 //   ErpDatabase    the ERP database, the main database name (DBE Setting, MainDBName) resolved
 //                  against ServerPath, else <ServerPath>Data/demo.db
 //   OutputPath     where runs write their outputs, <ServerPath>Reports/ by default
@@ -19,6 +20,7 @@ namespace nuv {
 struct TServerConfig {
     std::string ListenAddress = "127.0.0.1";
     int Port = 211;
+    std::string QueueStore = "sqlite";
     std::string QueueFile;
     std::string ErpDatabase;
     std::string OutputPath; // ends with '/'

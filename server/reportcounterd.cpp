@@ -12,9 +12,8 @@
 //   --job N  (runs: only the runs of that job; run-next: the job to run)
 //   --commit-each yes  (serve: one commit per request, no group commit; for measurements)
 // serve prints "listening on ADDRESS:PORT" on standard output once it accepts clients.
-#include "JobRunner.h"
-#include "ReportServer.h"
-#include "SqliteJobStore.h"
+#include "acceptor/ReportServer.h"
+#include "runner/JobRunner.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -221,7 +220,7 @@ int main(int argc, char** argv) {
         const int rc = app.exec();
         ServerLog("stopped");
         return rc;
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
         ServerLog(e.what());
         return 1;
     }

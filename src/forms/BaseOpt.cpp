@@ -1,6 +1,6 @@
 #include "forms/BaseOpt.h"
 
-#include "forms/ScheduleRules.h"
+#include "request/ScheduleRules.h"
 #include "platform/AsciiText.h"
 #include "platform/DateTime.h"
 #include "runtime/DLLFunc.h"
@@ -8,6 +8,7 @@
 #include "runtime/NuMsg.h"
 #include "support/HostObjects.h"
 #include "support/LibStrs.h"
+#include "request/RequestLayout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -325,22 +326,18 @@ bool TfrmBaseOpt::InitDialog(const Variant& Param) {
 
 bool TfrmBaseOpt::FillRequestHeader(Variant& Header, std::int32_t Count) {
     bool result = TfrmBaseGene::FillRequestHeader(Header, Count);
-    if (!Header.IsArray() || Header.ArrayHighBound() < 12)
+    if (!Header.IsArray() || Header.ArrayHighBound() < RunOptionsHeaderSize)
         return false;
     const bool periodic = btnPeriod->Down();
-    if (periodic) {
-        std::string lower = RequestClass;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        Header[9] = lower;
-    }
-    Header[11] = Variant::FromDate(Now());
+    if (periodic)
+        Header[HeaderAt::RequestClass] = PeriodicRequestClass(RequestClass);
+    Header[HeaderAt::RunAt] = Variant::FromDate(Now());
     if (rdoQueue->Checked()) {
-        Header[10] = 0;
+        Header[HeaderAt::RunMode] = static_cast<int>(RunMode::Queue);
     } else if (rdoRealTime->Checked()) {
-        Header[10] = 1;
+        Header[HeaderAt::RunMode] = static_cast<int>(RunMode::AtOnce);
     } else {
-        Header[10] = 2;
+        Header[HeaderAt::RunMode] = static_cast<int>(RunMode::AtTime);
         try {
             TDateTime date = 0;
             if (periodic) {
@@ -362,18 +359,17 @@ bool TfrmBaseOpt::FillRequestHeader(Variant& Header, std::int32_t Count) {
             // calendar's day 0.
             if (date == 0 || !hour || !minute || !second)
                 throw Exception("The scheduled date and time cannot be read");
-            Header[11] = Variant::FromDate(date + EncodeTime(*hour, *minute, *second, 0));
+            Header[HeaderAt::RunAt] =
+                Variant::FromDate(date + EncodeTime(*hour, *minute, *second, 0));
         } catch (const Exception&) {
-            Header[10] = 0;
+            Header[HeaderAt::RunMode] = static_cast<int>(RunMode::Queue);
             TBaseGeneState::PostMessageRef("E;000005;" +
                                            MessageArgument(GetMessageText(*this, "I", "000009") +
                                                            GetMessageText(*this, "I", "000010")));
             result = false;
         }
     }
-    const bool alarm = chkAlarm->Checked();
-    const bool pager = chkNuPager->Checked();
-    Header[12] = alarm ? (pager ? 4 : 2) : (pager ? 3 : 1);
+    Header[HeaderAt::Notify] = NotifyCode(chkAlarm->Checked(), chkNuPager->Checked());
     return result;
 }
 

@@ -217,6 +217,10 @@ public:
     std::vector<std::string> NextRunLines();
     // Refreshes the next-runs list from the page.
     void ShowNextRuns();
+    // With btnPeriod down: the system page's date and time (edDate, edHour, edMin) show the
+    // first run of the page's schedule, as the press, a page change and every change of the
+    // schedule leave them; a schedule that gives no run leaves edDate blank.
+    void ShowFirstRun();
 
     void tsPeriodOptionShow(TObject* Sender);
     // The base's page change; with btnPeriod down the system page then shows the first run.

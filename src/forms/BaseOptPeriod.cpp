@@ -5,8 +5,10 @@
 #include "forms/BaseOpt.h"
 
 #include "controls/SelectPnl.h"
-#include "forms/Schedule.h"
-#include "forms/ScheduleRules.h"
+#include "request/PeriodicRequest.h"
+#include "request/RequestLayout.h"
+#include "request/Schedule.h"
+#include "request/ScheduleRules.h"
 #include "platform/AsciiText.h"
 #include "platform/DateTime.h"
 #include "runtime/FieldChecks.h"
@@ -399,7 +401,11 @@ void TfrmBaseOpt::CreatePeriodPage() {
 
 void TfrmBaseOpt::btnPeriodClick(TObject*) {
     pnEdit->SetVisible(false);
-    if (Panel1->CanFocus())
+    // The focus leaves the condition editor. A dialog that is not shown yet (a host presses
+    // the button before it shows the dialog, or without showing it at all) cannot take the
+    // focus, and trying would end the press here: the request would then leave periodic but
+    // with the queue's run mode.
+    if (CanFocus() && Panel1->CanFocus())
         Panel1->SetFocus();
     try {
         const bool down = btnPeriod->Down();
@@ -416,9 +422,8 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
             pgOption->SetActivePage(tsPeriodOption);
             grpGenTime->SetEnabled(false);
             rdoExceptTime->SetChecked(true);
-            TBaseGeneState::CheckDateField(edDate, true);
-            edDate->SetText(meStartDate->Text());
             InstallRequiredFields({CycleRequiredFields, RangeRequiredFields, TimeRequiredFields});
+            ShowFirstRun();
         } else {
             pgOption->SetActivePage(tsOption1);
             grpGenTime->SetEnabled(true);
@@ -544,6 +549,10 @@ void TfrmBaseOpt::tsPeriodOptionShow(TObject*) {
 
 void TfrmBaseOpt::pgOptionChange(TObject* Sender) {
     TfrmBaseGene::pgOptionChange(Sender);
+    ShowFirstRun();
+}
+
+void TfrmBaseOpt::ShowFirstRun() {
     if (!btnPeriod->Down())
         return;
     try {
@@ -654,39 +663,13 @@ bool TfrmBaseOpt::CompletePeriodicRequest() {
             return false;
         }
 
-        // The changing-date rules with the position of their condition in the request. A rule
-        // whose condition the request does not carry has nothing to move and is left out (it
-        // would make every run's moving fail).
-        const Variant& texts = Request[1];
+        // The changing-date rules of the conditions the request carries, with their positions;
+        // the conditions' dates move to the first run.
         std::vector<std::string> lines;
-        for (int i = 0; i < cbocondition->Items()->Count() && i < DynamicEntries.Count(); ++i) {
-            const std::string line = DynamicEntries.Strings(i);
-            const std::string name = Field(line, 2);
-            for (int j = texts.ArrayLowBound(); j <= texts.ArrayHighBound(); ++j) {
-                if (texts[j].IsArray() && texts[j][1].ToString() == name) {
-                    lines.push_back(line + std::string(DynamicFieldSeparator) + std::to_string(j));
-                    break;
-                }
-            }
-        }
-        Variant list = Variant::CreateArray({{0, static_cast<int>(lines.size())}});
-        list[0] = static_cast<int>(lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            list[static_cast<int>(i) + 1] = lines[i];
-
-        const int b = Request.ArrayHighBound();
-        Variant block = Variant::CreateArray({{1, 3}});
-        block[1] = Request[b];
-        block[2] = record;
-        block[3] = list;
-        const Variant moved = ApplyDynamicDates(block, FirstRunDate);
-        if (!moved.IsArray())
-            throw Exception("The dates of the conditions cannot be moved to the first run " +
-                            FirstRunDate);
-        Request[b] = moved;
-        Request.ArrayRedim(b + 2);
-        Request[b + 1] = record;
-        Request[b + 2] = list;
+        for (int i = 0; i < cbocondition->Items()->Count() && i < DynamicEntries.Count(); ++i)
+            lines.push_back(DynamicEntries.Strings(i));
+        AddSchedule(Request, record, MovedDateRules(Request[RequestAt::ConditionTexts], lines),
+                    FirstRunDate);
         return true;
     } catch (const Exception& e) {
         TBaseGeneState::AddFailureText(e.what());
@@ -744,6 +727,7 @@ void TfrmBaseOpt::ShowNextRuns() {
 
 void TfrmBaseOpt::PeriodScheduleChange(TObject*) {
     ShowNextRuns();
+    ShowFirstRun();
 }
 
 // --- cycle mode and range --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "runtime/DLLFunc.h"
 #include "runtime/NuMsg.h"
+#include "request/RequestLayout.h"
 
 #include <initializer_list>
 
@@ -188,7 +189,7 @@ void TfrmBaseRpt::FormCreate(TObject* Sender) {
 void TfrmBaseRpt::DefineProgram() {
     TfrmBaseOpt::DefineProgram();
     EnvironmentCount = 14;
-    BaseEntryCount = 6;
+    BaseEntryCount = ReportBaseEntryCount;
     TBaseGeneState::SetConditionCount(0);
     RequestClass = "R";
     OutputSet = ro_View;
@@ -216,10 +217,10 @@ bool TfrmBaseRpt::FillRequestHeader(Variant& Header, std::int32_t Count) {
     if (const std::uint8_t shown = CheckedOutputs(); shown != 0)
         OutputSet = shown;
     const int low = Header.ArrayLowBound(), high = Header.ArrayHighBound();
-    if (low <= 13 && high >= 13)
-        Header[13] = Variant(static_cast<std::int32_t>(OutputSet));
-    if (low <= 14 && high >= 14)
-        Header[14] = HeaderText;
+    if (low <= HeaderAt::Outputs && high >= HeaderAt::Outputs)
+        Header[HeaderAt::Outputs] = Variant(static_cast<std::int32_t>(OutputSet));
+    if (low <= HeaderAt::HeaderText && high >= HeaderAt::HeaderText)
+        Header[HeaderAt::HeaderText] = HeaderText;
     return result;
 }
 
@@ -227,13 +228,16 @@ bool TfrmBaseRpt::CollectConditionText(Variant& Texts, std::int32_t Count) {
     if (!TfrmBaseOpt::CollectConditionText(Texts, Count))
         return false;
     const int n = ConditionCount;
-    if (n < 6)
+    if (n < ReportBaseEntryCount)
         return true;
-    Texts[n - 5] = Variant::ArrayOf({grpSignIn->Caption(), "grpSignIn"});
-    Texts[n - 4] = Variant::ArrayOf({grpNote->Caption(), "grpNote"});
-    Texts[n - 3] = Variant::ArrayOf({lblDateType->Caption(), "cboDateType"});
-    Texts[n - 2] = Variant::ArrayOf({chkPrintOption->Caption(), "chkPrintOption"});
-    Texts[n - 1] = Variant::ArrayOf({chkPrintUser->Caption(), "chkPrintUser"});
+    const auto put = [&](const TSettingEntry& e, const std::string& caption) {
+        Texts[SettingPosition(e, n)] = Variant::ArrayOf({caption, std::string(e.ComponentName)});
+    };
+    put(ReportSetting::SignOff, grpSignIn->Caption());
+    put(ReportSetting::Note, grpNote->Caption());
+    put(ReportSetting::DateLayout, lblDateType->Caption());
+    put(ReportSetting::PrintConditions, chkPrintOption->Caption());
+    put(ReportSetting::PrintMaker, chkPrintUser->Caption());
     return true;
 }
 
@@ -247,19 +251,19 @@ bool TfrmBaseRpt::CollectConditionData(Variant& Data, std::int32_t Count) {
     if (!TfrmBaseOpt::CollectConditionData(Data, Count))
         return false;
     const int n = ConditionCount;
-    if (n < 6)
+    if (n < ReportBaseEntryCount)
         return true;
-    Data[n - 5] = Variant::ArrayOf({chkSignInEPPrint->Caption(),
+    Data[SettingPosition(ReportSetting::SignOff, n)] = Variant::ArrayOf({chkSignInEPPrint->Caption(),
                                     Variant(chkSignInEPPrint->Checked()), edSignInID->Text(),
                                     edSignIn1->Text(), edSignIn2->Text(), edSignIn3->Text()});
-    Data[n - 4] =
+    Data[SettingPosition(ReportSetting::Note, n)] =
         Variant::ArrayOf({chkNoteEPPrint->Caption(), Variant(chkNoteEPPrint->Checked()),
                           edNoteID->Text(), edNote1->Text(), edNote2->Text(), edNote3->Text()});
     const int index = cboDateType->ItemIndex();
-    Data[n - 3] = Variant::ArrayOf(
+    Data[SettingPosition(ReportSetting::DateLayout, n)] = Variant::ArrayOf(
         {Variant(index + 1), index >= 0 ? cboDateType->Items()->Strings(index) : std::string()});
-    Data[n - 2] = Variant(chkPrintOption->Checked());
-    Data[n - 1] = Variant(chkPrintUser->Checked());
+    Data[SettingPosition(ReportSetting::PrintConditions, n)] = Variant(chkPrintOption->Checked());
+    Data[SettingPosition(ReportSetting::PrintMaker, n)] = Variant(chkPrintUser->Checked());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/FieldWiring.h"
 #include "runtime/NuMsg.h"
 #include "runtime/RequestBlock.h"
+#include "request/RequestLayout.h"
 
 namespace nuv {
 
@@ -54,10 +55,11 @@ bool TBaseGeneState::FillRequestHeader(Variant& Header, std::int32_t) {
                               Variant::FromDate(Now()),
                               ServerClassName,
                               UpperAscii(RequestClass)};
+    // Positions 1 to 9, in header order (RequestLayout.h).
     const int low = Header.ArrayLowBound(), high = Header.ArrayHighBound();
-    for (int i = 1; i <= 9; ++i)
+    for (int i = HeaderAt::Program; i <= BaseHeaderSize; ++i)
         if (i >= low && i <= high)
-            Header[i] = values[i - 1];
+            Header[i] = values[i - HeaderAt::Program];
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/RequestBlock.h"
 
 #include "controls/SelectPnl.h"
+#include "request/ConditionValue.h"
 #include "platform/AsciiText.h"
 #include "platform/UnicodeText.h"
 #include "runtime/DialogText.h"
@@ -109,15 +110,19 @@ bool IsListed(const std::string& list, const std::string& name) {
 using TApply = std::function<void()>;
 
 TApply PanelApplier(TBaseGeneState& dialog, TSelectPanel* panel, const Variant& value) {
-    if (!value.IsArray() || value.ArrayDimCount() != 1 || value.ArrayCount() < 1)
+    std::optional<TPanelValue> read;
+    try {
+        read = ReadPanelValue(value);
+    } catch (const EPanelValue&) {
         return {};
-    const int low = value.ArrayLowBound();
-    const std::string marker = value[low].IsText() ? value[low].ToString() : std::string();
+    }
+    if (!read)
+        return {};
     const bool dates = panel->ValueType() == vt_Date;
-    if (marker == RangeMarker && value.ArrayCount() == 3) {
+    if (read->IsRange()) {
         if (panel->Style() == sp_Discrete)
             return {};
-        std::string b = value[low + 1].ToString(), e = value[low + 2].ToString();
+        std::string b = read->Begin.ToString(), e = read->End.ToString();
         if (dates && (!IsStoredDate(b, false) || !IsStoredDate(e, false)))
             return {};
         if (!FitsEdit(panel->edBegin, b) || !FitsEdit(panel->edFinal, e))
@@ -131,29 +136,23 @@ TApply PanelApplier(TBaseGeneState& dialog, TSelectPanel* panel, const Variant& 
             panel->edFinal->SetText(e);
         };
     }
-    if (marker == ListMarker) {
-        if (panel->Style() == sp_Range)
-            return {};
-        std::vector<std::vector<std::string>> rows;
-        for (int k = low + 1; k <= value.ArrayHighBound(); ++k) {
-            const Variant& row = value[k];
-            if (!row.IsArray() || row.ArrayDimCount() != 1)
-                return {};
-            std::vector<std::string> cells;
-            for (int j = row.ArrayLowBound(); j <= row.ArrayHighBound(); ++j)
-                cells.push_back(row[j].ToString());
-            rows.push_back(std::move(cells));
-        }
-        return [panel, rows] {
-            if (panel->Style() == sp_UserChoice)
-                panel->SetUserChoice(false);
-            panel->ListBox->ClearItems();
-            for (const auto& r : rows)
-                if (!r.empty())
-                    panel->ListBox->AddItem(r);
-        };
+    if (panel->Style() == sp_Range)
+        return {};
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : read->Rows) {
+        std::vector<std::string> cells;
+        for (const Variant& cell : row)
+            cells.push_back(cell.ToString());
+        rows.push_back(std::move(cells));
     }
-    return {};
+    return [panel, rows] {
+        if (panel->Style() == sp_UserChoice)
+            panel->SetUserChoice(false);
+        panel->ListBox->ClearItems();
+        for (const auto& r : rows)
+            if (!r.empty())
+                panel->ListBox->AddItem(r);
+    };
 }
 
 // "Y" or "N" (or a number) as a switch; nullopt for anything else.
@@ -280,7 +279,7 @@ bool AddSelectPanelData(TSelectPanel* panel, Variant& data, int index) {
         return false;
     if (panel->IsRangeActive()) {
         PutAt(data, index,
-              Variant::ArrayOf({RangeMarker, panel->edBegin->Text(), panel->edFinal->Text()}));
+              TPanelValue::Range(panel->edBegin->Text(), panel->edFinal->Text()).ToVariant());
         return true;
     }
     ListItemsToVariant(panel->Items(), data, index, ListMarker);
@@ -289,18 +288,17 @@ bool AddSelectPanelData(TSelectPanel* panel, Variant& data, int index) {
 
 void ListItemsToVariant(TListItems* items, Variant& target, int index, std::string_view marker) {
     const int count = items ? items->Count() : 0;
-    Variant list = Variant::CreateArray({{0, count}});
-    list[0] = marker;
-    for (int k = 1; k <= count; ++k) {
-        TListItem* item = items->Item(k - 1);
+    std::vector<std::vector<std::string>> rows;
+    for (int k = 0; k < count; ++k) {
+        TListItem* item = items->Item(k);
         TStrings* subs = item->SubItems();
-        const int m = subs ? subs->Count() : 0;
-        Variant row = Variant::CreateArray({{0, m}});
-        row[0] = item->Caption();
-        for (int j = 1; j <= m; ++j)
-            row[j] = subs->Get(j - 1);
-        list[k] = std::move(row);
+        std::vector<std::string> row{item->Caption()};
+        for (int j = 0; subs && j < subs->Count(); ++j)
+            row.push_back(subs->Get(j));
+        rows.push_back(std::move(row));
     }
+    Variant list = TPanelValue::List(rows).ToVariant();
+    list[0] = marker;
     PutAt(target, index, std::move(list));
 }
 
@@ -340,7 +338,11 @@ bool BaseConditionData(TBaseGeneState& dialog, Variant& data, int index) {
 }
 
 bool ApplyValuesByName(TBaseGeneState& dialog, const Variant& values) {
-    std::vector<TApply> steps;
+    struct TStep {
+        bool IsSwitch; // a toggle button, pressed or released through its click
+        TApply Apply;
+    };
+    std::vector<TStep> steps;
     try {
         if (!values.IsArray() || values.ArrayCount() < 2)
             throw Exception("");
@@ -362,14 +364,20 @@ bool ApplyValuesByName(TBaseGeneState& dialog, const Variant& values) {
                 PostMessageRef(dialog, "W;000014;" + name);
                 return false;
             }
-            steps.push_back(std::move(step));
+            auto* toggle = dynamic_cast<TSpeedButton*>(c);
+            steps.push_back({toggle != nullptr && toggle->GroupIndex() != 0, std::move(step)});
         }
     } catch (const Exception&) {
         PostMessageRef(dialog, "W;000014");
         return false;
     }
-    for (const TApply& step : steps)
-        step();
+    // The switches go first, whatever their place among the values: a press prepares what
+    // hangs on it (the periodic button resets its page to today's start), so values meant for
+    // that page must land after it, as a person fills a page after opening it.
+    std::stable_partition(steps.begin(), steps.end(),
+                          [](const TStep& step) { return step.IsSwitch; });
+    for (const TStep& step : steps)
+        step.Apply();
     return !steps.empty();
 }
 

@@ -7,8 +7,9 @@
 #include "controls/SelectPnl.h"
 #include "fakes/DialogScene.h"
 #include "fakes/FakeServices.h"
-#include "forms/Schedule.h"
-#include "forms/ScheduleRules.h"
+#include "request/PeriodicRequest.h"
+#include "request/Schedule.h"
+#include "request/ScheduleRules.h"
 #include "platform/DateTime.h"
 #include "platform/SystemServices.h"
 #include "platform/TestFiles.h"
@@ -19,7 +20,7 @@
 #include "support/FakeAutomation.h"
 #include "uitest/UiTestSupport.h"
 
-#include "RequestCheck.h"
+#include "check/RequestCheck.h"
 
 #include <gtest/gtest.h>
 

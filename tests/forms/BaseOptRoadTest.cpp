@@ -15,7 +15,7 @@
 #include "server/ServerFixture.h"
 #include "uitest/UiTestSupport.h"
 
-#include "SqliteJobStore.h"
+#include "store/SqliteJobStore.h"
 
 #include <gtest/gtest.h>
 

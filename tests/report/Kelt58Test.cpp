@@ -4,6 +4,8 @@
 // presenter, and the clock standing on 10 December 2026.
 #include "report/Kelt58CF.h"
 
+#include "check/RequestCheck.h"
+
 #include "fakes/DialogScene.h"
 #include "fakes/FakeServices.h"
 #include "platform/LateBinding.h"
@@ -12,6 +14,9 @@
 #include "platform/TestFiles.h"
 #include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
+#include "platform/WireFormat.h"
+#include "request/RequestLayout.h"
+#include "request/RunRequest.h"
 #include "runtime/FieldChecks.h"
 #include "runtime/RequestBlock.h"
 #include "support/FakeAutomation.h"
@@ -22,6 +27,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -693,5 +700,222 @@ TEST_F(Kelt58Test, PicturesOfBothPages) {
         const std::string path = std::string(NUV_TEST_OUTPUT_DIR) + "/" + name;
         EXPECT_TRUE(GrabForm(d, path));
         EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+    }
+}
+
+// --- requests pinned byte for byte -------------------------------------------------------------
+
+namespace {
+
+// The host values of the pinned requests: a queued job, a job at a given time with report
+// settings, and the periodic job of the demo.
+std::vector<std::pair<std::string, Variant>> BaseValues() {
+    return {{"me01", "20261224"},
+            {"cbo02", Variant::ArrayOf({Variant(2), "中分類"})},
+            {"sp03", Variant::ArrayOf({ListMarker, Variant::ArrayOf({"A", "原料"}),
+                                       Variant::ArrayOf({"B", "半成品"})})},
+            {"sp04", Variant::ArrayOf({RangeMarker, "B01-007", "B01-105"})},
+            {"chk05", "Y"},
+            {"sp06", Variant::ArrayOf({RangeMarker, "C0001", "C0050"})}};
+}
+
+struct PinnedCase {
+    const char* name;
+    std::vector<std::pair<std::string, Variant>> values;
+};
+
+std::vector<PinnedCase> PinnedCases() {
+    std::vector<PinnedCase> cases;
+    cases.push_back({"queue", BaseValues()});
+    auto timed = BaseValues();
+    timed.insert(timed.end(), {{"rdoExceptTime", "Y"},
+                               {"edDate", "20261224"},
+                               {"edHour", "08"},
+                               {"edMin", "30"},
+                               {"edSec", "00"},
+                               {"chkHTML", "Y"},
+                               {"chkPrintOption", "Y"},
+                               {"chkAlarm", "Y"}});
+    cases.push_back({"timed-settings", timed});
+    auto periodic = BaseValues();
+    periodic.insert(periodic.end(), {{"rdoEveryday", "Y"},
+                                     {"meDay", "1"},
+                                     {"meStartDate", "20261210"},
+                                     {"rdoExceptTime", "Y"},
+                                     {"edDate", "20261210"},
+                                     {"btnPeriod", "Y"},
+                                     {"sePeriodHour", "6"},
+                                     {"sePeriodMin", "30"}});
+    cases.push_back({"periodic", periodic});
+    return cases;
+}
+
+std::string Hex(const QByteArray& bytes) {
+    return bytes.toHex().toStdString();
+}
+
+std::string PinnedFile(const std::string& name) {
+    return std::string(NUV_PINNED_REQUESTS_DIR) + "/" + name + ".hex";
+}
+
+} // namespace
+
+// The request that the same host values make is the same, byte for byte in its wire form, as
+// the one pinned in tests/report/pinned-requests/ (the clock is fixed by the fixture).
+// NUV_WRITE_PINNED_REQUESTS=1 writes the files anew instead of comparing.
+TEST_F(Kelt58Test, RequestsOfTheSameHostValuesStayByteForByte) {
+    const bool write = std::getenv("NUV_WRITE_PINNED_REQUESTS") != nullptr;
+    for (const PinnedCase& c : PinnedCases()) {
+        SCOPED_TRACE(c.name);
+        TfrmKelt58* d = Open();
+        ASSERT_NE(d, nullptr);
+        server.log->clear();
+        EXPECT_EQ(ctl->ApplyValues(HostValues(2, c.values)), 0);
+        DrainEvents();
+        const std::vector<Variant> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u) << (presenter.Messages().empty()
+                                           ? std::string("no message")
+                                           : presenter.Messages().back().Text);
+        const std::string bytes = Hex(VariantToCbor(sent[0]).toCbor());
+        if (write) {
+            std::ofstream(PinnedFile(c.name)) << bytes << "\n";
+        } else {
+            EXPECT_EQ(bytes + "\n", ReadFile(PinnedFile(c.name)));
+        }
+        ctl.reset();
+        FreeAllForms();
+    }
+}
+
+// Every header position as the report dialog writes it and as the server reads it back, by
+// name: the request check's job and the run's reading of the same request.
+TEST_F(Kelt58Test, HeaderPositionsWrittenByTheDialogAreReadBackByTheServer) {
+    TfrmKelt58* d = Open();
+    ASSERT_NE(d, nullptr);
+    auto values = BaseValues();
+    values.insert(values.end(), {{"rdoExceptTime", "Y"},
+                                 {"edDate", "20261224"},
+                                 {"edHour", "08"},
+                                 {"edMin", "30"},
+                                 {"edSec", "00"},
+                                 {"chkHTML", "Y"},
+                                 {"chkAlarm", "Y"},
+                                 {"chkNuPager", "Y"}});
+    EXPECT_EQ(ctl->ApplyValues(HostValues(2, values)), 0);
+    DrainEvents();
+    const std::vector<Variant> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    const Variant& header = sent[0][RequestAt::Header];
+    const double runAt = EncodeDateTime({2026, 12, 24, 8, 30});
+    const double now = EncodeDateTime({2026, 12, 10, 9, 30});
+
+    const TJobRequest job = CheckRequestShape(sent[0]);
+    const TRunRequest run = TRunRequest::Read(sent[0]);
+    const struct {
+        int position;
+        Variant written;   // what the dialog put there
+        Variant readBack;  // what the server made of it
+    } table[] = {
+        {HeaderAt::Program, "KELT58", job.Program},
+        {HeaderAt::HeaderSize, ReportHeaderSize, Variant()},
+        {HeaderAt::ConditionCount, 15, job.ConditionCount},
+        {HeaderAt::Company, "SD01", run.Company},
+        {HeaderAt::User, "NU", job.UserCode},
+        {HeaderAt::DataSource, "DS01", job.DataSource},
+        {HeaderAt::RequestTime, Variant::FromDate(now), Variant()},
+        {HeaderAt::ServerClass, "KELT58S.Class1", Variant()},
+        {HeaderAt::RequestClass, "R", Variant(job.Periodic)},
+        {HeaderAt::RunMode, static_cast<int>(RunMode::AtTime), static_cast<int>(run.Mode)},
+        {HeaderAt::RunAt, Variant::FromDate(runAt), Variant::FromDate(job.RunAt)},
+        {HeaderAt::Notify, NotifyCode(true, true), job.NotifyMode},
+        {HeaderAt::Outputs, int(OutputReportFile | OutputWebPage), run.Settings().Outputs},
+        {HeaderAt::HeaderText, "", run.Settings().HeaderText},
+    };
+    ASSERT_EQ(std::size(table), HeaderFields().size()) << "a position of the header is untested";
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(HeaderFieldName(row.position)));
+        EXPECT_TRUE(header[row.position].SameAs(row.written)) << header[row.position].ToString();
+        if (row.position == HeaderAt::RequestClass)
+            EXPECT_FALSE(row.readBack.ToBool());
+        else if (!row.readBack.IsEmpty())
+            EXPECT_TRUE(header[row.position].SameAs(row.readBack) ||
+                        header[row.position].ToString() == row.readBack.ToString())
+                << row.readBack.ToString();
+    }
+    EXPECT_EQ(job.Program, "KELT58");
+    EXPECT_EQ(run.Program, "KELT58");
+    EXPECT_TRUE(run.Settings().Present);
+}
+
+// The host presses the periodic button as a person would: whatever the order of its values,
+// the dialog ends with "at a given time" chosen and the first run in edDate, and OK sends a
+// periodic request with run mode 2, without the host naming rdoExceptTime or edDate.
+TEST_F(Kelt58Test, HostPressingThePeriodicButtonLeavesTheDialogAsAClickDoes) {
+    using Values = std::vector<std::pair<std::string, Variant>>;
+    const Values page = {{"rdoEveryday", "Y"},
+                         {"meDay", "2"},
+                         {"meStartDate", "20261215"},
+                         {"sePeriodHour", "6"},
+                         {"sePeriodMin", "30"}};
+    const std::pair<std::string, Variant> press{"btnPeriod", "Y"};
+    struct Order {
+        const char* name;
+        Values values;
+    };
+    std::vector<Order> orders;
+    Values first{press};
+    first.insert(first.end(), page.begin(), page.end());
+    orders.push_back({"button first", first});
+    Values last = page;
+    last.push_back(press);
+    orders.push_back({"button last", last});
+    Values middle(page.begin(), page.begin() + 2);
+    middle.push_back(press);
+    middle.insert(middle.end(), page.begin() + 2, page.end());
+    orders.push_back({"button before the start date", middle});
+
+    // Shown, as in a dialog the user sees, and not yet shown, as in the host's unattended run.
+    for (const bool shown : {true, false})
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.name);
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        Values values = BaseValues();
+        values.insert(values.end(), o.values.begin(), o.values.end());
+        const auto open = [&] {
+            return shown ? Open()
+                         : OpenController(fakes.NewManager(),
+                                          Variant::ArrayOf({"NU", "SD01", "DS01", Variant(4711),
+                                                            HostOptionTable({{"FEP", true}})}));
+        };
+
+        TfrmKelt58* d = open();
+        ASSERT_NE(d, nullptr);
+        presenter.Clear();
+        EXPECT_EQ(ctl->ApplyValues(HostValues(0, values)), 0);
+        DrainEvents();
+        EXPECT_TRUE(presenter.Messages().empty());
+        EXPECT_TRUE(d->btnPeriod->Down());
+        EXPECT_TRUE(d->rdoExceptTime->Checked());
+        EXPECT_FALSE(d->rdoQueue->Checked());
+        EXPECT_EQ(d->meStartDate->Text(), "2026/12/15");
+        EXPECT_EQ(d->edDate->Text(), "2026/12/15") << "the first run, not the day of the press";
+        ctl.reset();
+        FreeAllForms();
+
+        d = open();
+        ASSERT_NE(d, nullptr);
+        server.log->clear();
+        EXPECT_EQ(ctl->ApplyValues(HostValues(2, values)), 0);
+        DrainEvents();
+        const std::vector<Variant> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u) << (presenter.Messages().empty()
+                                           ? std::string("no message")
+                                           : presenter.Messages().back().Text);
+        const Variant& header = sent[0][RequestAt::Header];
+        EXPECT_EQ(header[HeaderAt::RunMode].ToInt(), static_cast<int>(RunMode::AtTime));
+        EXPECT_EQ(header[HeaderAt::RequestClass].ToString(), "r");
+        EXPECT_NO_THROW(CheckRequestShape(sent[0]));
+        ctl.reset();
+        FreeAllForms();
     }
 }

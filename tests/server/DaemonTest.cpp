@@ -2,8 +2,8 @@
 // frames and stalled clients, concurrent clients, and a clean stop on SIGTERM.
 #include "ServerFixture.h"
 
-#include "JobRunner.h"
-#include "SqliteJobStore.h"
+#include "runner/JobRunner.h"
+#include "store/SqliteJobStore.h"
 
 #include "platform/SConnect.h"
 #include "platform/WireFormat.h"
@@ -199,6 +199,77 @@ TEST_F(BadClients, WrongMessagesGetAnErrorAndTheConnectionStays) {
     EXPECT_TRUE(DecodeReply(*opened).Ok);
     c.Send(EncodeFrame(EncodeCall(WireCall{"Nothing", 0, {}, {}})));
     EXPECT_NE(ErrorOf(c.Receive()).find("not supported"), std::string::npos);
+}
+
+// A Variant array as it travels, with bounds and elements given as they are on the wire.
+QCborValue WireArray(QCborArray bounds, QCborArray items) {
+    return QCborValue(QCborTag(WireTagArray), QCborArray{bounds, items});
+}
+
+QCborValue CallWith(const char* member, const QCborValue& arg) {
+    return QCborMap{{"call", member}, {"kind", 0}, {"args", QCborArray{arg}}};
+}
+
+// Frames of about 40 bytes whose array bounds once ended the daemon (an empty first dimension
+// beside a second beyond the element cap; a bound at the top of the 32-bit range, whose
+// stepping overflowed). Before and after an open, as a call argument and inside a request's
+// condition: each is answered, the connection stays, and the daemon serves others.
+TEST_F(BadClients, ArrayBoundsThatOnceEndedTheDaemonAreAnsweredAndItStaysUp) {
+    const QCborValue emptyBesideHuge =
+        WireArray(QCborArray{0, -1, 0, qint64(MaxVariantArrayElements) * 2}, QCborArray{});
+    const QCborValue topBound = WireArray(QCborArray{2147483647, 2147483647}, QCborArray{"x"});
+    const QCborValue topBound2 =
+        WireArray(QCborArray{2147483647, 2147483647, 2147483646, 2147483647},
+                  QCborArray{"x", "y"});
+    const struct {
+        const char* name;
+        bool open; // send an open first
+        QCborValue item;
+        const char* error; // part of the error text; empty: any answer will do
+    } cases[] = {
+        {"empty beside huge, before open", false, CallWith("GetPower", emptyBesideHuge),
+         "along one dimension"},
+        {"top bound, before open", false, CallWith("GetPower", topBound), "No server object"},
+        {"empty beside huge, after open", true, CallWith("GetPower", emptyBesideHuge),
+         "along one dimension"},
+        {"top bound to GetPower", true, CallWith("GetPower", topBound), ""},
+        {"two top bounds to GetPower", true, CallWith("GetPower", topBound2), ""},
+        {"top bound as the request", true, CallWith("Request", topBound), ""},
+        {"top bound to a condition-set call", true, CallWith("GetUserDEFOption", topBound), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(daemon.Port());
+        if (c.open) {
+            client.Send(EncodeFrame(EncodeOpen(ReportCounterClassName)));
+            auto opened = client.Receive();
+            ASSERT_TRUE(opened);
+            ASSERT_TRUE(DecodeReply(*opened).Ok);
+        }
+        client.Send(EncodeFrame(c.item));
+        const auto answer = client.Receive();
+        ASSERT_TRUE(answer) << "no answer";
+        if (*c.error)
+            EXPECT_NE(ErrorOf(answer).find(c.error), std::string::npos) << ErrorOf(answer);
+        ASSERT_TRUE(daemon.Running());
+        // The connection stays usable.
+        client.Send(EncodeFrame(EncodeCall(WireCall{"Nothing", 0, {}, {}})));
+        EXPECT_TRUE(client.Receive());
+        ExpectOthersServed();
+    }
+    // A request holding such an array among its conditions is checked, not crashed on.
+    TSocketConnection c;
+    c.Address = "127.0.0.1";
+    c.Port = daemon.Port();
+    c.ServerName = ReportCounterClassName;
+    c.Open();
+    Variant request = MakeRequest();
+    Variant top = Variant::CreateArray({ArrayBounds{2147483647, 2147483647}});
+    top.Element(2147483647) = "x";
+    request[2][1] = top;
+    OleCall(c.GetServer(), "Request", {request});
+    EXPECT_TRUE(daemon.Running());
+    EXPECT_EQ(daemon.Stop(), 0);
 }
 
 // Eight clients at once: every request gets its own job number and every one is stored.

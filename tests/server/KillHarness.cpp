@@ -8,8 +8,8 @@
 // Prints its figures and exits 0 when every check holds.
 #include "ServerFixture.h"
 
-#include "JobRunner.h"
-#include "SqliteJobStore.h"
+#include "runner/JobRunner.h"
+#include "store/SqliteJobStore.h"
 
 #include "platform/SConnect.h"
 

@@ -2,8 +2,8 @@
 // refused request stores nothing while an accepted one is stored before its reply.
 #include "ServerFixture.h"
 
-#include "JobRunner.h"
-#include "SqliteJobStore.h"
+#include "runner/JobRunner.h"
+#include "store/SqliteJobStore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the repeat of a run cut off by a crash.
 #include "ServerFixture.h"
 
-#include "JobRunner.h"
-#include "SqliteJobStore.h"
+#include "runner/JobRunner.h"
+#include "store/SqliteJobStore.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 
 #include "platform/TestFiles.h"
 
-#include "JobStore.h"
-#include "ReportCounter.h"
+#include "store/JobStore.h"
+#include "acceptor/ReportCounter.h"
 #include "ServerConfig.h"
-#include "SqliteJobStore.h"
+#include "store/SqliteJobStore.h"
 
-#include "forms/ScheduleRules.h"
+#include "request/ScheduleRules.h"
 #include "platform/DateTime.h"
 #include <nuv/Variant.h>
 
@@ -221,6 +221,17 @@ public:
 
     int Port() const { return port_; }
     pid_t Pid() const { return pid_; }
+    // Whether the daemon is still there (it has not exited or been killed).
+    bool Running() {
+        if (pid_ <= 0)
+            return false;
+        int st = 0;
+        if (::waitpid(pid_, &st, WNOHANG) == 0)
+            return true;
+        pid_ = -1;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return false;
+    }
     // Sends SIGTERM and returns the exit status (-1 when it did not exit normally).
     int Stop(int sig = SIGTERM) {
         if (pid_ <= 0)

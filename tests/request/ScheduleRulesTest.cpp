@@ -1,4 +1,4 @@
-#include "forms/ScheduleRules.h"
+#include "request/ScheduleRules.h"
 
 #include <nuv/Exception.h>
 #include <nuv/RequestMarkers.h>

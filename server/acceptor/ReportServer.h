@@ -11,8 +11,8 @@
 // checked one by one, then stored in one commit, and only then answered.
 #pragma once
 
-#include "JobRunner.h"
-#include "ReportCounter.h"
+#include "runner/JobRunner.h"
+#include "acceptor/ReportCounter.h"
 
 #include "platform/WireFormat.h"
 

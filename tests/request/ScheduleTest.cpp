@@ -1,7 +1,7 @@
 // The run times of a periodic job's schedule: what the runner plans and the periodic page shows.
-#include "forms/Schedule.h"
+#include "request/Schedule.h"
 
-#include "forms/ScheduleRules.h"
+#include "request/ScheduleRules.h"
 
 #include <nuv/Exception.h>
 

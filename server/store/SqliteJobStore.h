@@ -3,7 +3,7 @@
 // (the daemon, an in-process server object, "reportcounterd run-due").
 #pragma once
 
-#include "JobStore.h"
+#include "store/JobStore.h"
 
 #include <functional>
 #include <memory>

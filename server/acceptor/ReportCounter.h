@@ -14,10 +14,9 @@
 // then Accepted) so that the requests of concurrent clients share one commit.
 #pragma once
 
-#include "ErpDatabase.h"
-#include "JobStore.h"
-#include "RequestCheck.h"
-#include "ServerConfig.h"
+#include "ServerContext.h"
+#include "check/RequestCheck.h"
+#include "store/JobStore.h"
 
 #include "platform/LateBinding.h"
 
@@ -28,23 +27,6 @@
 namespace nuv {
 
 inline constexpr const char* ReportCounterClassName = "ReportCounterS.dmReportCounter";
-
-// What the objects of one server share: the configuration, the queue and the ERP database.
-class TServerContext {
-public:
-    explicit TServerContext(TServerConfig config, std::shared_ptr<TJobStore> store = nullptr);
-    // A context whose configuration could not be read: every use raises that error.
-    static std::shared_ptr<TServerContext> Broken(std::string configError);
-    const TServerConfig& Config() const { return config_; }
-    TJobStore& Store();
-    TErpDatabase& Erp();
-
-private:
-    TServerConfig config_;
-    std::shared_ptr<TJobStore> store_;
-    std::unique_ptr<TErpDatabase> erp_;
-    std::string configError_;
-};
 
 class TdmReportCounter : public TAutoObject {
 public:

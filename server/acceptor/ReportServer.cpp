@@ -1,4 +1,4 @@
-#include "ReportServer.h"
+#include "acceptor/ReportServer.h"
 
 #include "platform/AsciiText.h"
 #include "support/NUVLIB.h"
@@ -88,7 +88,7 @@ void TReportServer::RunDueJobs() {
                 RunDueJobs();
             });
         }
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
         ServerLog(std::string("The runner stopped: ") + e.what());
     }
 }
@@ -144,7 +144,22 @@ void TReportServer::Process(const std::shared_ptr<Session>& s) {
         }
         if (!item)
             break;
-        Handle(s, *item);
+        // A frame that was read whole leaves the stream in step, so a failure while handling it
+        // is answered and the connection stays; anything that is not even a standard exception
+        // leaves nothing to trust, and the connection goes. Nothing a client sends may leave
+        // this loop by an exception: that would end the event loop and every other client.
+        try {
+            Handle(s, *item);
+        } catch (const std::exception& e) {
+            WireReply err;
+            err.Ok = false;
+            err.Error = std::string("The call could not be handled: ") + e.what();
+            err.Code = InvokeException;
+            Send(s, err);
+        } catch (...) {
+            Abandon(s, "The call failed in an unknown way");
+            return;
+        }
     }
     if (s->closed)
         return;
@@ -198,7 +213,7 @@ void TReportServer::Handle(const std::shared_ptr<Session>& s, const QCborValue& 
     WireReply reply;
     try {
         req = DecodeRequest(item);
-    } catch (const EWireError& e) {
+    } catch (const std::exception& e) {
         reply.Ok = false;
         reply.Error = e.what();
         reply.Code = InvokeTypeMismatch;
@@ -280,7 +295,7 @@ void TReportServer::Flush() {
     std::string failure;
     try {
         ids = context_->Store().AddJobs(jobs);
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
         failure = e.what();
         ServerLog(failure);
     }

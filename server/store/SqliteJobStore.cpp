@@ -1,4 +1,4 @@
-#include "SqliteJobStore.h"
+#include "store/SqliteJobStore.h"
 
 #include <nuv/Exception.h>
 

@@ -1,4 +1,4 @@
-#include "forms/ScheduleRules.h"
+#include "request/ScheduleRules.h"
 
 #include "platform/DateTime.h"
 #include "support/LibStrs.h"
@@ -239,6 +239,15 @@ std::string DynamicEntry::Line() const {
     if (IsRange())
         line += RuleFields(End) + sep;
     return line + DateType;
+}
+
+std::string DynamicEntry::ComponentOf(std::string_view line) {
+    return GetDelimitedField(line, DynamicFieldSeparator, 2);
+}
+
+std::string DynamicEntry::PositionFieldOf(std::string_view line) {
+    const bool range = GetDelimitedField(line, DynamicFieldSeparator, 1) == DynamicDateRange;
+    return GetDelimitedField(line, DynamicFieldSeparator, range ? 14 : 9);
 }
 
 DynamicEntry DynamicEntry::FromLine(std::string_view line) {

@@ -9,6 +9,8 @@
 // 0 Sunday .. 6 Saturday.
 #pragma once
 
+#include "request/ConditionValue.h"
+
 #include <nuv/Variant.h>
 
 #include <string>
@@ -49,8 +51,8 @@ Variant MakeScheduleRecord(int hour, int minute, const Variant& cycleSpec,
 
 // --- DynamicEntry: how one date condition moves with each run ----------------------------------
 
-// Fields of an entry line are separated by the character with code 3.
-inline constexpr std::string_view DynamicFieldSeparator{"\x03", 1};
+// An entry line is a record: fields separated by the character with code 3.
+inline constexpr std::string_view DynamicFieldSeparator = RecordFieldSeparator;
 // Kinds (field 1): a single date condition and a range (selection panel) condition.
 inline constexpr std::string_view DynamicSingleDate = "1";
 inline constexpr std::string_view DynamicDateRange = "0";
@@ -81,6 +83,11 @@ struct DynamicEntry {
     std::string Line() const;
     // Reads a line; unit and mode fields that are not numbers raise an Exception.
     static DynamicEntry FromLine(std::string_view line);
+    // The component name (field 2) of a line.
+    static std::string ComponentOf(std::string_view line);
+    // The position field that a request appends to a line (field 9 of a single date's, 14 of a
+    // range's), as written.
+    static std::string PositionFieldOf(std::string_view line);
 };
 
 // --- the rules ---------------------------------------------------------------------------------

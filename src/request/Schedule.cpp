@@ -1,6 +1,6 @@
-#include "forms/Schedule.h"
+#include "request/Schedule.h"
 
-#include "forms/ScheduleRules.h"
+#include "request/ScheduleRules.h"
 #include "platform/DateTime.h"
 #include "support/LibStrs.h"
 #include <nuv/Exception.h>

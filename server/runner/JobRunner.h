@@ -7,28 +7,25 @@
 // outcome. A run that a crash cut off is found by Recover, recorded as interrupted and run
 // again once.
 //
-// Only one runner may work on a queue at a time: TRunnerLock holds the queue's runner lock
-// (a lock file beside the queue, released by the system when the process dies).
+// A job's stored request is read once (request/RunRequest.h) and kept while the runner lives;
+// each run asks it for the conditions of its own run date, and the runner asks it for the
+// schedule's next run. What a run writes is the output's business (output/ReportOutput.h).
+//
+// Only one runner may work on a queue at a time: TRunnerLock (runner/RunnerLock.h) holds the
+// queue's runner lock.
 #pragma once
 
-#include "JobStore.h"
-#include "ReportCounter.h"
+#include "ServerContext.h"
+#include "request/RunRequest.h"
+#include "runner/RunnerLock.h"
+#include "store/JobStore.h"
 
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace nuv {
-
-class TRunnerLock {
-public:
-    // Takes the lock or raises Exception saying that another runner holds it.
-    explicit TRunnerLock(const std::string& queueFile);
-    ~TRunnerLock();
-    TRunnerLock(const TRunnerLock&) = delete;
-    TRunnerLock& operator=(const TRunnerLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 class TJobRunner {
 public:
@@ -51,8 +48,14 @@ public:
     TRunRecord RunOnce(const TJobRecord& job, const std::string& runDate, std::int64_t rerunOf);
 
 private:
+    // The job's request, read once and kept. Raises Exception when it cannot be read.
+    std::shared_ptr<const TRunRequest> RequestOf(const TJobRecord& job);
+    // The run after runDate of a periodic job; empty when none is left or the job is single.
+    std::string NextRunOf(const TJobRecord& job, const std::string& runDate);
+
     TServerContext& context_;
-    std::string WriteOutput(const TJobRecord& job, const TRunRecord& run, const Variant& request);
+    std::map<std::int64_t, std::shared_ptr<const TRunRequest>> requests_;
+    std::deque<std::int64_t> readOrder_;
 };
 
 } // namespace nuv

@@ -1,6 +1,9 @@
-#include "RequestCheck.h"
+#include "check/RequestCheck.h"
 
-#include "forms/ScheduleRules.h"
+#include "request/ConditionValue.h"
+#include "request/PeriodicRequest.h"
+#include "request/RequestLayout.h"
+#include "request/ScheduleRules.h"
 #include "platform/AsciiText.h"
 #include "support/LibStrs.h"
 
@@ -24,7 +27,13 @@ std::string Where(int i) {
     return "header element " + std::to_string(i);
 }
 
-const Variant& HeaderText(const Variant& h, int i, const char* what, bool nonEmpty) {
+// The header's positions are read by name; the table of names gives the messages' wording.
+std::string What(int i) {
+    return std::string(HeaderFieldName(i));
+}
+
+const Variant& HeaderText(const Variant& h, int i, bool nonEmpty) {
+    const std::string what = What(i);
     const Variant& v = h[i];
     if (!v.IsText())
         Refuse(Where(i) + " (" + what + ") must be a text, not " + v.TypeName());
@@ -33,7 +42,8 @@ const Variant& HeaderText(const Variant& h, int i, const char* what, bool nonEmp
     return v;
 }
 
-int HeaderInt(const Variant& h, int i, const char* what, int low, int high) {
+int HeaderInt(const Variant& h, int i, int low, int high) {
+    const std::string what = What(i);
     const Variant& v = h[i];
     bool whole = v.Type() == VarType::Integer ||
                  (v.Type() == VarType::Double && std::floor(v.ToDouble()) == v.ToDouble() &&
@@ -48,7 +58,8 @@ int HeaderInt(const Variant& h, int i, const char* what, int low, int high) {
     return n;
 }
 
-double HeaderDate(const Variant& h, int i, const char* what) {
+double HeaderDate(const Variant& h, int i) {
+    const std::string what = What(i);
     const Variant& v = h[i];
     if (v.Type() != VarType::Date)
         Refuse(Where(i) + " (" + what + ") must be a date-time, not " + v.TypeName());
@@ -85,38 +96,37 @@ void CheckConditionValue(const Variant& v, int i) {
     if (!v.IsArray() || v.ArrayDimCount() != 1)
         Refuse(where + " must be a text, a Boolean or a one-dimensional array, not " +
                v.TypeName());
-    const int low = v.ArrayLowBound(), high = v.ArrayHighBound();
-    const std::string marker = low == 0 && high >= 0 && v[0].IsText() ? v[0].ToString() : "";
-    if (marker == RangeMarker) {
-        if (high != 2 || !v[1].IsText() || !v[2].IsText())
-            Refuse(where + " is a range but not [code 4, begin text, end text]");
-        return;
-    }
-    if (marker == ListMarker) {
-        for (int k = 1; k <= high; ++k) {
-            const Variant& row = v[k];
-            if (!row.IsArray() || row.ArrayDimCount() != 1)
-                Refuse(where + " is a list whose row " + std::to_string(k) + " is no array");
-            for (int c = row.ArrayLowBound(); c <= row.ArrayHighBound(); ++c)
-                if (!row[c].IsText())
-                    Refuse(where + " is a list whose row " + std::to_string(k) +
-                           " holds a value that is not a text");
+    // A panel's value starts at 0 in a request; an array that starts elsewhere is a plain one.
+    if (v.ArrayLowBound() == 0 && HasPanelMark(v)) {
+        std::optional<TPanelValue> p;
+        try {
+            p = ReadPanelValue(v);
+        } catch (const EPanelValue& e) {
+            Refuse(where + " " + e.what());
         }
+        if (p->IsRange() && !p->AllTexts())
+            Refuse(where + " is a range but not [code 4, begin text, end text]");
+        for (std::size_t k = 0; !p->IsRange() && k < p->Rows.size(); ++k)
+            for (const Variant& cell : p->Rows[k])
+                if (!cell.IsText())
+                    Refuse(where + " is a list whose row " + std::to_string(k + 1) +
+                           " holds a value that is not a text");
         return;
     }
-    for (int k = low; k <= high; ++k)
-        if (!IsPlain(v[k]))
-            Refuse(where + " holds a nested " + v[k].TypeName() + " at index " + std::to_string(k));
+    for (std::int64_t k = v.ArrayLowBound(); k <= v.ArrayHighBound(); ++k)
+        if (!IsPlain(v[int(k)]))
+            Refuse(where + " holds a nested " + v[int(k)].TypeName() + " at index " +
+                   std::to_string(k));
 }
 
 void CheckDynamicList(const Variant& request, const TJobRequest& job) {
-    const Variant& list = request[4];
+    const Variant& list = request[RequestAt::MovedDates];
     if (!IsArray1(list, 0) || list.ArrayHighBound() < 0)
         Refuse("request element 4 (the moved-date rules) must be an array [n, line 1, ..]");
     if (list[0].Type() != VarType::Integer || list[0].ToInt() != list.ArrayHighBound())
         Refuse("request element 4 must start with its number of lines, " +
                std::to_string(list.ArrayHighBound()) + ", not '" + list[0].ToString() + "'");
-    const Variant& data = request[2];
+    const Variant& data = request[RequestAt::ConditionData];
     for (int i = 1; i <= list.ArrayHighBound(); ++i) {
         const std::string where = "moved-date rule " + std::to_string(i);
         if (!list[i].IsText())
@@ -130,8 +140,7 @@ void CheckDynamicList(const Variant& request, const TJobRequest& job) {
         }
         if (e.Kind != DynamicSingleDate && e.Kind != DynamicDateRange)
             Refuse(where + " has the unknown kind '" + e.Kind + "'");
-        const std::string pos =
-            GetDelimitedField(line, DynamicFieldSeparator, e.IsRange() ? 14 : 9);
+        const std::string pos = DynamicEntry::PositionFieldOf(line);
         int at = 0;
         try {
             std::size_t used = 0;
@@ -161,42 +170,43 @@ TJobRequest CheckRequestShape(const Variant& request) {
         Refuse("the request has elements 0.." + std::to_string(top) +
                "; it must have 0..2, or 0..4 for a periodic job");
 
-    const Variant& h = request[0];
+    const Variant& h = request[RequestAt::Header];
     if (!h.IsArray() || h.ArrayDimCount() != 1 || h.ArrayLowBound() != 1)
         Refuse("the header (request element 0) must be an array with lower bound 1");
     const int size = h.ArrayHighBound();
-    if (size != 9 && size != 12 && size != 14)
+    if (size != BaseHeaderSize && size != RunOptionsHeaderSize && size != ReportHeaderSize)
         Refuse("the header has " + std::to_string(size) + " elements; it must have 9, 12 or 14");
     for (int i = 1; i <= size; ++i)
         if (h[i].IsEmptyOrNull())
             Refuse(Where(i) + " is " + (h[i].IsNull() ? "Null" : "unassigned"));
 
     TJobRequest job;
-    job.Program = UpperAscii(detail::Trim(HeaderText(h, 1, "program", true).ToString()));
-    HeaderInt(h, 2, "header size", size, size);
-    job.ConditionCount = HeaderInt(h, 3, "condition count", 0, 10000);
-    job.Company = HeaderText(h, 4, "company", false).ToString();
-    job.UserCode = std::string(detail::Trim(HeaderText(h, 5, "user", true).ToString()));
-    job.DataSource = HeaderText(h, 6, "data source", false).ToString();
-    job.RunAt = HeaderDate(h, 7, "time of the request");
-    HeaderText(h, 8, "server class", false);
-    const std::string cls = HeaderText(h, 9, "request class", true).ToString();
+    job.Program = UpperAscii(detail::Trim(HeaderText(h, HeaderAt::Program, true).ToString()));
+    HeaderInt(h, HeaderAt::HeaderSize, size, size);
+    job.ConditionCount = HeaderInt(h, HeaderAt::ConditionCount, 0, 10000);
+    job.Company = HeaderText(h, HeaderAt::Company, false).ToString();
+    job.UserCode = std::string(detail::Trim(HeaderText(h, HeaderAt::User, true).ToString()));
+    job.DataSource = HeaderText(h, HeaderAt::DataSource, false).ToString();
+    job.RunAt = HeaderDate(h, HeaderAt::RequestTime);
+    HeaderText(h, HeaderAt::ServerClass, false);
+    const std::string cls = HeaderText(h, HeaderAt::RequestClass, true).ToString();
     if (cls.size() != 1 || !((cls[0] >= 'A' && cls[0] <= 'Z') || (cls[0] >= 'a' && cls[0] <= 'z')))
-        Refuse(Where(9) + " (request class) must be one letter, not '" + cls + "'");
-    job.Periodic = cls[0] >= 'a';
-    if (size >= 12) {
-        job.RunMode = HeaderInt(h, 10, "run mode", 0, 2);
-        job.RunAt = HeaderDate(h, 11, "time to run");
-        job.NotifyMode = HeaderInt(h, 12, "notification", 1, 4);
+        Refuse(Where(HeaderAt::RequestClass) + " (request class) must be one letter, not '" + cls +
+               "'");
+    job.Periodic = IsPeriodicRequestClass(cls[0]);
+    if (size >= RunOptionsHeaderSize) {
+        job.RunMode = HeaderInt(h, HeaderAt::RunMode, 0, 2);
+        job.RunAt = HeaderDate(h, HeaderAt::RunAt);
+        job.NotifyMode = HeaderInt(h, HeaderAt::Notify, 1, 4);
     }
-    if (size >= 14) {
-        HeaderInt(h, 13, "report outputs", 1, 7);
-        HeaderText(h, 14, "report header text", false);
+    if (size >= ReportHeaderSize) {
+        HeaderInt(h, HeaderAt::Outputs, 1, 7);
+        HeaderText(h, HeaderAt::HeaderText, false);
     }
 
     const int n = job.ConditionCount;
-    const Variant& texts = request[1];
-    const Variant& data = request[2];
+    const Variant& texts = request[RequestAt::ConditionTexts];
+    const Variant& data = request[RequestAt::ConditionData];
     if (!IsArray1(texts, 1))
         Refuse("the condition texts (request element 1) must be an array with lower bound 1");
     if (!IsArray1(data, 1))
@@ -222,10 +232,10 @@ TJobRequest CheckRequestShape(const Variant& request) {
                             : "the request has a schedule but its class '" + cls +
                                   "' is not that of a periodic job (lower case)");
     if (job.Periodic) {
-        if (size < 12 || job.RunMode != 2)
+        if (size < RunOptionsHeaderSize || job.RunMode != static_cast<int>(RunMode::AtTime))
             Refuse("a periodic request must have run mode 2 (at the given time)");
         try {
-            job.Schedule = TSchedule::FromRecord(request[3]);
+            job.Schedule = TSchedule::FromRecord(request[RequestAt::Schedule]);
         } catch (const ERequestRefused&) {
             throw;
         } catch (const Exception& e) {
@@ -239,19 +249,6 @@ TJobRequest CheckRequestShape(const Variant& request) {
         }
     }
     return job;
-}
-
-Variant ConditionsForRun(const Variant& request, const std::string& runDate) {
-    if (request.ArrayHighBound() < 4)
-        return request[2];
-    Variant block = Variant::CreateArray({ArrayBounds{1, 3}});
-    block[1] = request[2];
-    block[2] = request[3];
-    block[3] = request[4];
-    Variant moved = ApplyDynamicDates(block, runDate);
-    if (!moved.IsArray())
-        throw Exception("a rule does not fit the condition it points at");
-    return moved;
 }
 
 } // namespace nuv
