@@ -6,7 +6,7 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
-#include "platform/Automation.h"
+#include "platform/LateBinding.h"
 #include "platform/SConnect.h"
 
 #include <gtest/gtest.h>
