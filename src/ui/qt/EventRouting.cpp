@@ -329,9 +329,9 @@ private:
     QWidget* lastReceiverControl_ = nullptr;
 };
 
-void ReportEventException(const std::exception& e) {
+void ReportEventException(const std::exception& e, TObject* sender) {
     if (Application != nullptr)
-        Application->HandleException(nullptr, e);
+        Application->HandleException(sender, e);
 }
 
 bool TUiEventFilter::eventFilter(QObject* obj, QEvent* e) {
