@@ -4,7 +4,6 @@
 #include "ui/PropGroups.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace nuv {
 
@@ -77,25 +76,7 @@ void TNuRadioButton::SetCtl3D(bool value) {
 }
 
 void TNuRadioButton::SetChecked(bool value) {
-    if (checked_ == value)
-        return;
-    checked_ = value;
-    SetTabStop(value);
-    SetNativeChecked(value ? 1 : 0);
-    if (!value)
-        return;
-    TComponentRef<TNuRadioButton> self(this);
-    if (TWinControl* parent = Parent()) {
-        std::vector<TNuRadioButton*> siblings;
-        for (int i = 0; i < parent->ControlCount(); ++i)
-            if (auto* r = dynamic_cast<TNuRadioButton*>(parent->Controls(i));
-                r != nullptr && r != this)
-                siblings.push_back(r);
-        for (TNuRadioButton* r : siblings)
-            r->SetChecked(false);
-    }
-    if (self && !ClicksDisabled())
-        Click();
+    SetRadioChecked<TNuRadioButton>(checked_, value);
 }
 
 void TNuRadioButton::WndProc(TMessage& m) {
