@@ -84,20 +84,7 @@ void TNuCheckBox::CaptionRepaint() {
     TRect fill = r;
     if (!left)
         fill.Top = ClientRect().Top;
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(Color());
-    c->Pen()->SetColor(Color());
-    // The fill reaches 4 pixels beyond the caption's room but stops at the mark. With the
-    // caption on the left it covers everything up to the mark: the platform put its own copy
-    // of the caption right next to it.
-    fill = Rect(fill.Left - 4, fill.Top - 4, fill.Right + 4, fill.Bottom + 4);
-    if (left)
-        fill.Right = ClientWidth() - PlatformMarkWidth;
-    else
-        fill.Left = std::max(fill.Left, PlatformMarkWidth);
-    c->FillRect(fill);
-    if (!Enabled())
-        c->Font()->SetColor(clGrayText);
+    FillCaptionRoom(c, *this, fill, left);
     const std::string text = Caption();
     c->Brush()->SetStyle(bsClear);
     c->DrawText(text, r, DT_SINGLELINE | DT_TOP | (left ? DT_RIGHT : DT_LEFT));

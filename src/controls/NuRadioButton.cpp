@@ -4,7 +4,6 @@
 #include "ui/PropGroups.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace nuv {
 
@@ -20,6 +19,20 @@ int CaptionIndent(int fontSize) {
             if (fontSize <= s.upTo)
                 return s.indent;
     return 44;
+}
+
+void FillCaptionRoom(TCanvas* c, const TControl& control, const TRect& room, bool captionLeft) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(control.Color());
+    c->Pen()->SetColor(control.Color());
+    TRect fill = Rect(room.Left - 4, room.Top - 4, room.Right + 4, room.Bottom + 4);
+    if (captionLeft)
+        fill.Right = control.ClientWidth() - PlatformMarkWidth;
+    else
+        fill.Left = std::max(fill.Left, PlatformMarkWidth);
+    c->FillRect(fill);
+    if (!control.Enabled())
+        c->Font()->SetColor(clGrayText);
 }
 
 const TClassInfo& TNuRadioButton::StaticClassInfo() {
@@ -77,25 +90,7 @@ void TNuRadioButton::SetCtl3D(bool value) {
 }
 
 void TNuRadioButton::SetChecked(bool value) {
-    if (checked_ == value)
-        return;
-    checked_ = value;
-    SetTabStop(value);
-    SetNativeChecked(value ? 1 : 0);
-    if (!value)
-        return;
-    TComponentRef<TNuRadioButton> self(this);
-    if (TWinControl* parent = Parent()) {
-        std::vector<TNuRadioButton*> siblings;
-        for (int i = 0; i < parent->ControlCount(); ++i)
-            if (auto* r = dynamic_cast<TNuRadioButton*>(parent->Controls(i));
-                r != nullptr && r != this)
-                siblings.push_back(r);
-        for (TNuRadioButton* r : siblings)
-            r->SetChecked(false);
-    }
-    if (self && !ClicksDisabled())
-        Click();
+    SetRadioChecked<TNuRadioButton>(checked_, value);
 }
 
 void TNuRadioButton::WndProc(TMessage& m) {
@@ -143,20 +138,7 @@ void TNuRadioButton::CaptionRepaint() {
         r.Right -= indent;
     else
         r.Left += indent;
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(Color());
-    c->Pen()->SetColor(Color());
-    // The fill reaches 4 pixels beyond the caption's room, as far as the mark: with the
-    // caption on the left it covers everything up to the mark, where the platform put its
-    // own copy of the caption.
-    TRect fill = Rect(r.Left - 4, r.Top - 4, r.Right + 4, r.Bottom + 4);
-    if (alignment_ == taLeftJustify)
-        fill.Right = ClientWidth() - PlatformMarkWidth;
-    else
-        fill.Left = std::max(fill.Left, PlatformMarkWidth);
-    c->FillRect(fill);
-    if (!Enabled())
-        c->Font()->SetColor(clGrayText);
+    FillCaptionRoom(c, *this, r, alignment_ == taLeftJustify);
     const std::string text = Caption();
     c->Brush()->SetStyle(bsClear);
     c->DrawText(text, r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);

@@ -24,6 +24,12 @@ int CaptionIndent(int fontSize);
 // fill under a repainted caption stops short of it, so the mark stays whole.
 inline constexpr int PlatformMarkWidth = 14;
 
+// Readies a check or radio control's canvas for its repainted caption: fills the caption's room
+// `room` grown by 4 pixels on each side in the control's colour (brush solid, pen alike), up to
+// the mark when the caption is on the left (the platform put its own copy of the caption right
+// next to it) and clear of the mark otherwise; a disabled control's font turns grey.
+void FillCaptionRoom(TCanvas* c, const TControl& control, const TRect& room, bool captionLeft);
+
 class TNuRadioButton : public TButtonControl {
     NUV_CLASS(TNuRadioButton)
 public:

@@ -130,6 +130,27 @@ private:
 
 } // namespace detail
 
+namespace {
+
+struct ServerAddress {
+    std::string host;
+    int port;
+};
+
+// Where a connection goes: its address, else its host, at its port; with neither set, the first
+// server of its broker.
+ServerAddress ServerOf(const TSocketConnection& c) {
+    ServerAddress to{!c.Address.empty() ? c.Address : c.Host, c.Port};
+    if (to.host.empty() && c.ObjectBroker)
+        if (const auto* s = c.ObjectBroker->FirstServer()) {
+            to.host = s->ComputerName;
+            to.port = s->Port;
+        }
+    return to;
+}
+
+} // namespace
+
 TSocketConnection::TSocketConnection() = default;
 
 TSocketConnection::~TSocketConnection() {
@@ -137,13 +158,7 @@ TSocketConnection::~TSocketConnection() {
 }
 
 std::string TSocketConnection::Endpoint() const {
-    std::string host = !Address.empty() ? Address : Host;
-    int port = Port;
-    if (host.empty() && ObjectBroker)
-        if (const auto* s = ObjectBroker->FirstServer()) {
-            host = s->ComputerName;
-            port = s->Port;
-        }
+    const auto [host, port] = ServerOf(*this);
     return host + ":" + std::to_string(port);
 }
 
@@ -155,13 +170,7 @@ void TSocketConnection::Open() {
     if (Connected())
         return;
     Close();
-    std::string host = !Address.empty() ? Address : Host;
-    int port = Port;
-    if (host.empty() && ObjectBroker)
-        if (const auto* s = ObjectBroker->FirstServer()) {
-            host = s->ComputerName;
-            port = s->Port;
-        }
+    const auto [host, port] = ServerOf(*this);
     const std::string endpoint = host + ":" + std::to_string(port);
     if (host.empty())
         throw EOleError("Cannot connect to the application server: no address or host is set");

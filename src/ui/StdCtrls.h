@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace nuv {
 
@@ -318,11 +319,35 @@ protected:
     void ColorChanged() override;
     // True when the character is the "&" accelerator of the caption.
     bool IsAccel(char32_t ch) const;
+    // Sets the check of a radio button of class R, kept in `checked`: the tab stop and the mark
+    // follow it; checking unchecks the parent's other buttons of class R, then raises OnClick.
+    template <class R> void SetRadioChecked(bool& checked, bool value);
 
 private:
     bool clicksDisabled_ = false;
     bool wordWrap_ = false;
 };
+
+template <class R> void TButtonControl::SetRadioChecked(bool& checked, bool value) {
+    if (checked == value)
+        return;
+    checked = value;
+    SetTabStop(value);
+    SetNativeChecked(value ? 1 : 0);
+    if (!value)
+        return;
+    TComponentRef<R> self(static_cast<R*>(this));
+    if (TWinControl* parent = Parent()) {
+        std::vector<R*> siblings;
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            if (auto* r = dynamic_cast<R*>(parent->Controls(i)); r != nullptr && r != this)
+                siblings.push_back(r);
+        for (R* r : siblings)
+            r->SetChecked(false);
+    }
+    if (self && !ClicksDisabled())
+        Click();
+}
 
 class TButton : public TButtonControl {
     NUV_CLASS(TButton)

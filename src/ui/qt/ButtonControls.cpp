@@ -285,20 +285,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner, TButtonKin
 }
 
 void TRadioButton::SetChecked(bool value) {
-    if (checked_ == value)
-        return;
-    checked_ = value;
-    SetTabStop(value);
-    SetNativeChecked(value ? 1 : 0);
-    if (!value)
-        return;
-    if (Parent() != nullptr)
-        for (int i = 0; i < Parent()->ControlCount(); ++i)
-            if (auto* r = dynamic_cast<TRadioButton*>(Parent()->Controls(i));
-                r != nullptr && r != this)
-                r->SetChecked(false);
-    if (!ClicksDisabled())
-        Click();
+    SetRadioChecked<TRadioButton>(checked_, value);
 }
 
 void TRadioButton::SetAlignment(TAlignment value) {

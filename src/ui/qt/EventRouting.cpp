@@ -47,7 +47,7 @@
 //
 // Not controls, so not on this road: menu actions (Forms.cpp, Menus.cpp: TMenuItem::Click), the
 // buttons of a message box (Dialogs.cpp) and the list view's header and selection model
-// (ListView.cpp, guarded by the list they show).
+// (ListViewWidgets.h, guarded by the list they show).
 //
 // A message that stands for a Qt event carries it (TMessage::Native): DefaultHandler then marks
 // the event to be delivered, and the filter sends it on, with the key or character the handlers
@@ -329,9 +329,9 @@ private:
     QWidget* lastReceiverControl_ = nullptr;
 };
 
-void ReportEventException(const std::exception& e) {
+void ReportEventException(const std::exception& e, TObject* sender) {
     if (Application != nullptr)
-        Application->HandleException(nullptr, e);
+        Application->HandleException(sender, e);
 }
 
 bool TUiEventFilter::eventFilter(QObject* obj, QEvent* e) {

@@ -38,8 +38,9 @@ public:
 };
 
 // Runs a handler called from Qt: an exception must not cross Qt's event handling, so it is
-// shown through Application->HandleException instead.
-void ReportEventException(const std::exception& e);
+// shown through Application->HandleException instead (with the object whose handler threw, when
+// the caller knows it).
+void ReportEventException(const std::exception& e, TObject* sender = nullptr);
 template <class F> bool Guarded(F&& f) {
     try {
         f();

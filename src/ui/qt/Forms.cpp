@@ -1,3 +1,6 @@
+// The form (TCustomForm, TForm): its window and menu bar, creation and destruction, showing,
+// closing and release, the active control and focus, border and window state, and its messages.
+// The modal loop is in FormModal.cpp, the application and screen in Application.cpp.
 #include "ui/Forms.h"
 
 #include "ui/Dialogs.h"
@@ -6,14 +9,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLinearGradient>
 #include <QMenuBar>
 #include <QMoveEvent>
-#include <QPointer>
 #include <QResizeEvent>
-#include <QScreen>
-#include <QTimer>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -37,11 +35,6 @@ protected:
             menuBar->setGeometry(0, 0, width(), menuBar->sizeHint().height());
     }
 };
-
-void HandleEventError(TObject* sender, const std::exception& e) {
-    if (Application != nullptr)
-        Application->HandleException(sender, e);
-}
 
 } // namespace
 
@@ -120,7 +113,7 @@ void TCustomForm::DoCreate() {
     try {
         OnCreate(this);
     } catch (const Exception& e) {
-        HandleEventError(this, e);
+        ReportEventException(e, this);
     }
 }
 
@@ -128,7 +121,7 @@ void TCustomForm::DoDestroy() {
     try {
         OnDestroy(this);
     } catch (const Exception& e) {
-        HandleEventError(this, e);
+        ReportEventException(e, this);
     }
 }
 
@@ -136,7 +129,7 @@ void TCustomForm::DoShow() {
     try {
         OnShow(this);
     } catch (const Exception& e) {
-        HandleEventError(this, e);
+        ReportEventException(e, this);
     }
 }
 
@@ -144,7 +137,7 @@ void TCustomForm::DoHide() {
     try {
         OnHide(this);
     } catch (const Exception& e) {
-        HandleEventError(this, e);
+        ReportEventException(e, this);
     }
 }
 
@@ -200,68 +193,6 @@ void TCustomForm::Release() {
         return;
     releasing_ = true;
     PostMessage(Handle(), CM_RELEASE, 0, 0);
-}
-
-void TCustomForm::SetModalResult(TModalResult value) {
-    modalResult_ = value;
-}
-
-void TCustomForm::CloseModal() {
-    try {
-        TCloseAction action = caNone;
-        if (CloseQuery()) {
-            action = caHide;
-            DoClose(action);
-        }
-        if (action == caNone)
-            modalResult_ = mrNone;
-        else if (action == caFree)
-            Release();
-    } catch (const Exception& e) {
-        modalResult_ = mrNone;
-        HandleEventError(this, e);
-    }
-}
-
-int TCustomForm::ShowModal() {
-    if (Visible() || !Enabled() || modal_)
-        throw EInvalidOperation("Cannot make a visible window modal");
-    AfterConstruction();
-    TComponentRef<TCustomForm> self(this);
-    // The window that was active before gets the activation back when this one closes, and
-    // with it the focus on its active control.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
-    modal_ = true;
-    modalResult_ = mrNone;
-    if (QWidget* w = WidgetOf(this))
-        w->setWindowModality(Qt::ApplicationModal);
-    Show();
-    auto done = [this, &self] {
-        if (!self)
-            return true;
-        if (Application->Terminated())
-            modalResult_ = mrCancel;
-        if (modalResult_ != mrNone) {
-            CloseModal();
-            if (!self)
-                return true;
-            return modalResult_ != mrNone;
-        }
-        return false;
-    };
-    if (self && !done())
-        DialogPresenter().RunModal(*this, done);
-    if (!self)
-        return mrCancel;
-    TModalResult result = modalResult_;
-    modal_ = false;
-    Hide();
-    if (self)
-        if (QWidget* w = WidgetOf(this))
-            w->setWindowModality(Qt::NonModal);
-    if (previous != nullptr && previous->isVisible() && !previous->isActiveWindow())
-        previous->activateWindow();
-    return result;
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
@@ -729,262 +660,5 @@ const TClassInfo& TForm::StaticClassInfo() {
 }
 
 TForm::TForm(TComponent* owner) : TCustomForm(owner) {}
-
-// ---------------------------------------------------------------------------------------------
-// Application and Screen
-
-static TApplication* MakeApplication() {
-    static TApplication app;
-    return &app;
-}
-static TScreen* MakeScreen() {
-    static TScreen screen;
-    return &screen;
-}
-TScreen* Screen = MakeScreen();
-TApplication* Application = MakeApplication();
-
-const TClassInfo& TApplication::StaticClassInfo() {
-    static const TClassInfo info =
-        TClassInfo("TApplication", &TComponent::StaticClassInfo())
-            .Int<TApplication>("HintPause", &TApplication::HintPause, &TApplication::SetHintPause)
-            .Int<TApplication>("HintHidePause", &TApplication::HintHidePause,
-                               &TApplication::SetHintHidePause)
-            .Bool<TApplication>("ShowHint", &TApplication::ShowHint, &TApplication::SetShowHint)
-            .Str<TApplication>(
-                "Title", &TApplication::Title,
-                static_cast<void (TApplication::*)(const std::string&)>(&TApplication::SetTitle));
-    return info;
-}
-
-TApplication::TApplication() : TComponent(nullptr) {}
-TApplication::~TApplication() = default;
-
-static void RefreshHints(TControl* c) {
-    // UpdateHint is protected: reached through a member pointer named in a derived scope, so
-    // that no control is cast to a class it is not.
-    struct Access : TControl {
-        static void Refresh(TControl* c) { (c->*&Access::UpdateHint)(); }
-    };
-    Access::Refresh(c);
-    if (auto* wc = c->AsWinControl())
-        for (int i = 0; i < wc->ControlCount(); ++i)
-            RefreshHints(wc->Controls(i));
-}
-
-static void RefreshAllHintsNow() {
-    if (Screen == nullptr)
-        return;
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        RefreshHints(Screen->Forms(i));
-}
-
-// Brings every control's tool tip to the application's hint settings at the next turn of the
-// event loop, once however often the settings moved before it: showing hints off and on again
-// (how a converted form makes the hint window take its new font) then costs no walk of every
-// control of every form. A control whose own hint changes meanwhile updates itself at once.
-static void RefreshAllHints() {
-    static bool pending = false;
-    if (QCoreApplication::instance() == nullptr) {
-        RefreshAllHintsNow();
-        return;
-    }
-    if (pending)
-        return;
-    pending = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        pending = false;
-        RefreshAllHintsNow();
-    });
-}
-
-void TApplication::SetHintPause(int ms) {
-    hintPause_ = ms;
-}
-
-void TApplication::SetHintHidePause(int ms) {
-    if (hintHidePause_ == ms)
-        return;
-    hintHidePause_ = ms;
-    RefreshAllHints();
-}
-
-void TApplication::SetShowHint(bool value) {
-    if (showHint_ == value)
-        return;
-    showHint_ = value;
-    RefreshAllHints();
-}
-
-void TApplication::SetHintColor(TColor color) {
-    hintColor_ = color;
-    QPalette pal = QToolTip::palette();
-    pal.setColor(QPalette::ToolTipBase, ToQColor(color));
-    QToolTip::setPalette(pal);
-}
-
-void TApplication::BringToFront() {
-    QWidget* last = nullptr;
-    for (int i = Screen->FormCount() - 1; i >= 0; --i) {
-        QWidget* w = WidgetOf(Screen->Forms(i));
-        if (w != nullptr && w->isVisible()) {
-            RaiseWindow(w);
-            last = w;
-        }
-    }
-    if (last != nullptr) {
-        last->activateWindow();
-        QApplication::setActiveWindow(last);
-    }
-}
-
-void TApplication::Minimize() {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (QWidget* w = WidgetOf(Screen->Forms(i)); w != nullptr && w->isVisible())
-            w->showMinimized();
-}
-
-void TApplication::Restore() {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-        if (QWidget* w = WidgetOf(Screen->Forms(i)); w != nullptr && w->isVisible())
-            w->showNormal();
-}
-
-namespace {
-// The application a program of its own created through Initialize.
-QApplication* g_ownApplication = nullptr;
-} // namespace
-
-void TApplication::Initialize(int& argc, char** argv) {
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    // Held until the process ends: forms freed late still need it.
-    g_ownApplication = new QApplication(argc, argv);
-}
-
-void TApplication::Run() {
-    TComponentRef<TCustomForm> main(mainForm_);
-    if (main)
-        main->Show();
-    while (!terminated_ && main && main->Visible())
-        HandleMessage();
-}
-
-void TApplication::ProcessMessages() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TApplication::HandleMessage() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    return DialogPresenter().MessageBox(text, caption, flags);
-}
-
-void TApplication::HandleException(TObject* sender, const std::exception& e) {
-    if (OnException.Assigned()) {
-        OnException(sender, e);
-        return;
-    }
-    MessageBox(e.what(), title_, MB_OK | MB_ICONERROR);
-}
-
-const TClassInfo& TScreen::StaticClassInfo() {
-    static const TClassInfo info =
-        TClassInfo("TScreen", &TComponent::StaticClassInfo())
-            .Object<TScreen, TFont>("HintFont", "TFont", &TScreen::HintFont, &TScreen::SetHintFont)
-            .Object<TScreen, TFont>("IconFont", "TFont", &TScreen::IconFont, &TScreen::SetIconFont)
-            .Object<TScreen, TFont>("MenuFont", "TFont", &TScreen::MenuFont, &TScreen::SetMenuFont);
-    return info;
-}
-
-TScreen::TScreen()
-    : TComponent(nullptr), hintFont_(std::make_unique<TFont>()),
-      iconFont_(std::make_unique<TFont>()), menuFont_(std::make_unique<TFont>()) {
-    for (TFont* f : {hintFont_.get(), iconFont_.get(), menuFont_.get()}) {
-        f->SetName("Tahoma");
-        f->SetHeight(-11);
-        f->OnChange = TNotifyEvent([this](TObject*) { ApplyFonts(); });
-    }
-    hintFont_->SetColor(clInfoText);
-}
-
-TScreen::~TScreen() = default;
-
-void TScreen::ApplyFonts() {
-    if (QCoreApplication::instance() == nullptr)
-        return;
-    QToolTip::setFont(ToQFont(*hintFont_));
-    QApplication::setFont(ToQFont(*menuFont_), "QMenu");
-    QApplication::setFont(ToQFont(*menuFont_), "QMenuBar");
-}
-
-TForm* TScreen::ActiveForm() const {
-    return dynamic_cast<TForm*>(activeCustomForm_);
-}
-
-int TScreen::Width() const {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s != nullptr ? s->geometry().width() : 1024;
-}
-
-int TScreen::Height() const {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s != nullptr ? s->geometry().height() : 768;
-}
-
-void TScreen::SetCursor(TCursor cursor) {
-    if (cursor_ == cursor)
-        return;
-    if (cursor_ != crDefault)
-        QApplication::restoreOverrideCursor();
-    cursor_ = cursor;
-    if (cursor == crHourGlass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (cursor != crDefault)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-bool GrabForm(TCustomForm* form, const std::string& path) {
-    if (form == nullptr)
-        return false;
-    QWidget* w = WidgetOf(form);
-    if (w == nullptr)
-        return false;
-    QCoreApplication::processEvents();
-    QPixmap client = w->grab();
-    bool framed = form->BorderStyle() != TBorderStyle::bsNone;
-    int fw = framed ? FormFrameWidth / 2 : 0;
-    int title = framed ? FormFrameHeight - FormFrameWidth : 0;
-    QImage img(client.width() + 2 * fw, client.height() + title + 2 * fw, QImage::Format_RGB32);
-    img.fill(ToQColor(clBtnFace));
-    QPainter p(&img);
-    if (framed) {
-        // A window frame like the one the dialog gets on the desktop: border and caption bar.
-        p.setPen(ToQColor(clBtnShadow));
-        p.drawRect(0, 0, img.width() - 1, img.height() - 1);
-        QRect bar(fw, fw, img.width() - 2 * fw, title);
-        QLinearGradient g(bar.topLeft(), bar.topRight());
-        g.setColorAt(0, ToQColor(clActiveCaption));
-        g.setColorAt(1, ToQColor(clGradientActiveCaption));
-        p.fillRect(bar, g);
-        TFont captionFont;
-        captionFont.Assign(form->Font());
-        captionFont.SetHeight(-12);
-        captionFont.SetStyle({fsBold});
-        p.setFont(ToQFont(captionFont));
-        p.setPen(ToQColor(clCaptionText));
-        p.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   ToQString(form->Caption()));
-    }
-    p.drawPixmap(fw, fw + title, client);
-    p.end();
-    return img.save(ToQString(path), "PNG");
-}
 
 } // namespace nuv

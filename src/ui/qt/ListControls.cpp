@@ -184,6 +184,20 @@ template <class View> void SyncTexts(View* view, const QStringList& texts) {
         view->insertItems(same, texts.mid(same));
 }
 
+// An item of a combo or list box drawn without OnDrawItem: the selection colours or the
+// control's own, the text on one line two pixels in from the left.
+void DrawPlainItem(TCanvas* c, const TStrings* items, int index, const TRect& rect,
+                   TOwnerDrawState state, TColor color, TColor textColor) {
+    c->Brush()->SetColor(state.Contains(odSelected) ? clHighlight : color);
+    c->FillRect(rect);
+    c->Font()->SetColor(state.Contains(odSelected) ? clHighlightText : textColor);
+    if (index >= 0 && index < items->Count()) {
+        TRect r = rect;
+        r.Left += 2;
+        c->DrawText(items->Get(index), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+}
+
 } // namespace
 
 struct TComboAccess {
@@ -532,15 +546,7 @@ void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState sta
         OnDrawItem(this, index, rect, state);
         return;
     }
-    TCanvas* c = canvas_.get();
-    c->Brush()->SetColor(state.Contains(odSelected) ? clHighlight : Color());
-    c->FillRect(rect);
-    c->Font()->SetColor(state.Contains(odSelected) ? clHighlightText : Font()->Color());
-    if (index >= 0 && index < items_->Count()) {
-        TRect r = rect;
-        r.Left += 2;
-        c->DrawText(items_->Get(index), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
+    DrawPlainItem(canvas_.get(), items_.get(), index, rect, state, Color(), Font()->Color());
 }
 
 LRESULT TCustomComboBox::DialogCode() const {
@@ -763,15 +769,7 @@ void TCustomListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState stat
         OnDrawItem(this, index, rect, state);
         return;
     }
-    TCanvas* c = canvas_.get();
-    c->Brush()->SetColor(state.Contains(odSelected) ? clHighlight : Color());
-    c->FillRect(rect);
-    c->Font()->SetColor(state.Contains(odSelected) ? clHighlightText : Font()->Color());
-    if (index >= 0 && index < items_->Count()) {
-        TRect r = rect;
-        r.Left += 2;
-        c->DrawText(items_->Get(index), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
+    DrawPlainItem(canvas_.get(), items_.get(), index, rect, state, Color(), Font()->Color());
 }
 
 LRESULT TCustomListBox::DialogCode() const {
