@@ -219,8 +219,10 @@ public:
     void ShowNextRuns();
     // With btnPeriod down: the system page's date and time (edDate, edHour, edMin) show the
     // first run of the page's schedule, as the press, a page change and every change of the
-    // schedule leave them; a schedule that gives no run leaves edDate blank.
-    void ShowFirstRun();
+    // schedule leave them. A schedule that gives no run blanks edDate on a page change; while
+    // the schedule is being edited (KeepWhenNone) the last first run stays, so that a field
+    // typed halfway or wrongly is reported as itself at OK, not as a missing date.
+    void ShowFirstRun(bool KeepWhenNone);
 
     void tsPeriodOptionShow(TObject* Sender);
     // The base's page change; with btnPeriod down the system page then shows the first run.

@@ -1,10 +1,10 @@
-// The periodic schedule page of TfrmBaseOpt: the execution time, the cycle mode and range, how
-// each date condition of the report moves with the runs, the runs the schedule will make, and
-// the completion of a periodic request (schedule record, moved dates of the first run, the
-// changing-date rules).
+// The periodic schedule page of TfrmBaseOpt: its components, switching it on and off, the
+// execution time, the cycle mode and range, and how each date condition of the report moves
+// with the runs. What the page's schedule is and makes is in BaseOptSchedule.cpp.
 #include "forms/BaseOpt.h"
 
 #include "controls/SelectPnl.h"
+#include "forms/PeriodFields.h"
 #include "request/PeriodicRequest.h"
 #include "request/RequestLayout.h"
 #include "request/Schedule.h"
@@ -22,101 +22,15 @@
 
 namespace nuv {
 
+using namespace periodfields;
+
 namespace {
 
 const char* const WeekdayNames[] = {"星期日", "星期一", "星期二", "星期三",
                                     "星期四", "星期五", "星期六"};
-const char* const WeekdayShortNames[] = {"日", "一", "二", "三", "四", "五", "六"};
 const char* const OrdinalNames[] = {"第 1 個", "第 2 個", "第 3 個", "第 4 個", "最後"};
 const char* const UnitNames[] = {"週", "月"};
 const char* const MoveModeNames[] = {"加/減", "第一天", "最後一天"};
-
-// Reasons the next-runs list gives instead of runs.
-const char* const StartDateMissing = "請輸入正確的開始日期";
-const char* const EndDateMissing = "請輸入正確的結束日期";
-const char* const EndBeforeStart = "結束日期早於開始日期";
-const char* const CycleIncomplete = "週期設定不完整";
-
-// A whole number with an optional sign; false for anything else (an emptied field among them).
-bool ReadWhole(const std::string& text, int& value) {
-    std::string_view s = TrimBlanks(text);
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || s.size() > 9)
-        return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    value = negative ? -v : v;
-    return true;
-}
-
-// The number of a spin edit as the schedule uses it: what the user typed, brought into the
-// edit's range as the edit itself does when the focus leaves it (the schedule may be read before
-// that happens). A text that is no number raises, so that nothing is built from it.
-int SpinNumber(const TSpinEdit* edit) {
-    int v = 0;
-    if (!ReadWhole(edit->Text(), v))
-        throw Exception("'" + edit->Text() + "' in " + edit->Name() + " is not a number");
-    if (edit->MinValue() != edit->MaxValue())
-        v = std::clamp(v, edit->MinValue(), edit->MaxValue());
-    return v;
-}
-
-std::string SpinText(const TSpinEdit* edit) {
-    return std::to_string(SpinNumber(edit));
-}
-
-// A field's text read the way the exit rules read it: trimmed, a non-number counting as 0.
-int ExitNumber(const std::string& text) {
-    int v = 0;
-    return ReadWhole(text, v) ? v : 0;
-}
-
-// A changing-date count or days value as an entry stores it: a number within the edit's range,
-// a non-number counting as 0 (as the edit shows it once the focus leaves it).
-std::string RuleNumber(const TSpinEdit* edit) {
-    int v = ExitNumber(edit->Text());
-    return std::to_string(std::clamp(v, edit->MinValue(), edit->MaxValue()));
-}
-
-// A real date written "YYYYMMDD" (an empty text is none).
-bool IsDate8(const std::string& text) {
-    return text.size() == 8 && DateFromYYYYMMDD(text) != 0;
-}
-
-int SelectedIndex(const TComboBox* box) {
-    const int i = box->ItemIndex();
-    if (i < 0)
-        throw Exception(box->Name() + " has nothing chosen");
-    return i;
-}
-
-DateMoveRule RuleOf(const TCheckBox* check, const TSpinEdit* count, const TComboBox* unit,
-                    const TComboBox* mode, const TSpinEdit* days) {
-    DateMoveRule r;
-    r.Moves = check->Checked();
-    r.Count = RuleNumber(count);
-    r.Unit = std::max(0, unit->ItemIndex());
-    r.Mode = std::max(0, mode->ItemIndex());
-    r.Days = RuleNumber(days);
-    return r;
-}
-
-std::string Field(const std::string& line, int k) {
-    return GetDelimitedField(line, DynamicFieldSeparator, k);
-}
-
-int FieldIndex(const std::string& line, int k) {
-    int v = 0;
-    return ReadWhole(Field(line, k), v) ? v : 0;
-}
 
 } // namespace
 
@@ -423,7 +337,7 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
             grpGenTime->SetEnabled(false);
             rdoExceptTime->SetChecked(true);
             InstallRequiredFields({CycleRequiredFields, RangeRequiredFields, TimeRequiredFields});
-            ShowFirstRun();
+            ShowFirstRun(true);
         } else {
             pgOption->SetActivePage(tsOption1);
             grpGenTime->SetEnabled(true);
@@ -549,15 +463,17 @@ void TfrmBaseOpt::tsPeriodOptionShow(TObject*) {
 
 void TfrmBaseOpt::pgOptionChange(TObject* Sender) {
     TfrmBaseGene::pgOptionChange(Sender);
-    ShowFirstRun();
+    ShowFirstRun(false);
 }
 
-void TfrmBaseOpt::ShowFirstRun() {
+void TfrmBaseOpt::ShowFirstRun(bool KeepWhenNone) {
     if (!btnPeriod->Down())
         return;
     try {
         std::string hour, minute;
         const std::string first = PeriodicFirstRun(hour, minute);
+        if (first.empty() && KeepWhenNone)
+            return;
         TBaseGeneState::CheckDateField(edDate, true);
         edDate->SetText(
             first.empty()
@@ -569,165 +485,6 @@ void TfrmBaseOpt::ShowFirstRun() {
     } catch (const Exception&) {
         // The system page keeps what it showed.
     }
-}
-
-// --- the records -----------------------------------------------------------------------------
-
-void TfrmBaseOpt::BuildCycleSpec() {
-    CycleSpec = Variant::CreateArray({{0, 1}});
-    try {
-        if (rdoHourMin->Checked()) {
-            CycleSpec[0] = static_cast<int>(CycleMode::HourMinute);
-            CycleSpec = CycleSpecHourMinute(SpinNumber(meHour), SpinNumber(meMin));
-        } else if (rdoEveryWeek->Checked()) {
-            CycleSpec[0] = static_cast<int>(CycleMode::EveryNWeeks);
-            CycleSpec = CycleSpecEveryNWeeks(SpinText(meWeek), SelectedIndex(cboDayofWeek));
-        } else if (rdoEveryMonth->Checked()) {
-            CycleSpec[0] = static_cast<int>(CycleMode::EveryNMonths);
-            CycleSpec =
-                rdomonth_2->Checked()
-                    ? CycleSpecMonthlyOnWeekday(SpinText(meMonth_M2), SelectedIndex(cbo1Month_M2),
-                                                SelectedIndex(cbo2Month_M2))
-                    : CycleSpecMonthlyOnDay(SpinText(meMonth_M1), SpinText(meMonth_D));
-        } else {
-            CycleSpec[0] = static_cast<int>(CycleMode::EveryNDays);
-            CycleSpec = CycleSpecEveryNDays(SpinText(meDay));
-        }
-    } catch (const Exception&) {
-        // CycleSpec stays as far as it was built: the mode without its parameters, which gives
-        // no first run and which the server refuses.
-    }
-}
-
-Variant TfrmBaseOpt::BuildScheduleRecord() {
-    BuildCycleSpec();
-    const std::string start = DateTextToStorage(*this, meStartDate->Text());
-    Variant range;
-    if (rbCycleRang_2->Checked())
-        range = CycleRangeRepetitions(start, SpinText(meCycleRang_2));
-    else if (rbCycleRang_3->Checked())
-        range = CycleRangeUntil(start, DateTextToStorage(*this, meEndDate->Text()));
-    else
-        range = CycleRangeNoEnd(start);
-    return MakeScheduleRecord(SpinNumber(sePeriodHour), SpinNumber(sePeriodMin), CycleSpec, range);
-}
-
-std::string TfrmBaseOpt::SelectedEntryLine() const {
-    const int i = cbocondition->ItemIndex();
-    if (i < 0 || i >= DynamicEntries.Count())
-        return {};
-    return DynamicEntries.Strings(i);
-}
-
-void TfrmBaseOpt::StoreDynamicEntry() {
-    const int i = cbocondition->ItemIndex();
-    if (i < 0 || i >= DynamicEntries.Count())
-        return;
-    const std::string old = DynamicEntries.Strings(i);
-    DynamicEntry e;
-    e.Kind = Field(old, 1);
-    e.Component = Field(old, 2);
-    if (e.IsRange()) {
-        e.Begin = RuleOf(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2);
-        e.End = RuleOf(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2);
-        e.DateType = Field(old, 13);
-    } else {
-        e.Begin = RuleOf(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
-        e.DateType = Field(old, 8);
-    }
-    DynamicEntries.Put(i, e.Line());
-    pnSp->SetVisible(e.IsRange());
-    pnEdit->SetVisible(!e.IsRange());
-}
-
-// --- completing a periodic request -----------------------------------------------------------
-
-bool TfrmBaseOpt::CompletePeriodicRequest() {
-    try {
-        const Variant record = BuildScheduleRecord();
-        // The schedule is checked as the server checks it, so that nothing is sent that it
-        // would refuse or read otherwise; the user learns what to mend.
-        try {
-            TSchedule::FromRecord(record);
-        } catch (const Exception& e) {
-            const Variant& range = record[3];
-            if (range[1].ToInt() == 2 && !IsDate8(range[2].ToString())) {
-                TBaseGeneState::PostMessageRef("E;000005");
-            } else if (range[1].ToInt() == 2 && range[2].ToString() < range[0].ToString()) {
-                TBaseGeneState::PostMessageRef("E;100082;" + rbCycleRang_3->Caption() + ";" +
-                                               lblPeriod11->Caption());
-            } else {
-                TBaseGeneState::AddFailureText(e.what());
-                ShowMessageBox(*this, e.what(), mtError, {mbOK});
-            }
-            return false;
-        }
-
-        // The changing-date rules of the conditions the request carries, with their positions;
-        // the conditions' dates move to the first run.
-        std::vector<std::string> lines;
-        for (int i = 0; i < cbocondition->Items()->Count() && i < DynamicEntries.Count(); ++i)
-            lines.push_back(DynamicEntries.Strings(i));
-        AddSchedule(Request, record, MovedDateRules(Request[RequestAt::ConditionTexts], lines),
-                    FirstRunDate);
-        return true;
-    } catch (const Exception& e) {
-        TBaseGeneState::AddFailureText(e.what());
-        ShowMessageBox(*this, e.what(), mtError, {mbOK});
-        return false;
-    }
-}
-
-// --- the next runs ---------------------------------------------------------------------------
-
-std::vector<std::string> TfrmBaseOpt::NextRunLines() {
-    Variant record;
-    try {
-        record = BuildScheduleRecord();
-    } catch (const Exception&) {
-        return {CycleIncomplete};
-    }
-    const Variant& range = record[3];
-    const std::string start = range[0].ToString();
-    if (!IsDate8(start))
-        return {StartDateMissing};
-    if (range[1].ToInt() == 2) {
-        const std::string end = range[2].ToString();
-        if (!IsDate8(end))
-            return {EndDateMissing};
-        if (end < start)
-            return {EndBeforeStart};
-    }
-    std::vector<std::string> runs;
-    try {
-        runs = TSchedule::FromRecord(record).UpcomingRuns(NowText(), ShownRunCount);
-    } catch (const Exception&) {
-        return {CycleIncomplete};
-    }
-    std::vector<std::string> lines;
-    for (const std::string& run : runs) {
-        const double date = DateFromYYYYMMDD(RunDateOf(run));
-        lines.push_back(FormatDateByLayout(static_cast<TDateType>(TBaseGeneState::GetDateLayout()),
-                                           TBaseGeneState::GetDateSeparator(), date) +
-                        " (" + WeekdayShortNames[DayOfWeek(date) - 1] + ") " + run.substr(11, 5));
-    }
-    if (static_cast<int>(runs.size()) < ShownRunCount)
-        lines.emplace_back(NoFurtherRunsText);
-    return lines;
-}
-
-void TfrmBaseOpt::ShowNextRuns() {
-    if (lblNextRuns == nullptr)
-        return;
-    std::string text;
-    for (const std::string& line : NextRunLines())
-        text += (text.empty() ? "" : "\n") + line;
-    lblNextRuns->SetCaption(text);
-}
-
-void TfrmBaseOpt::PeriodScheduleChange(TObject*) {
-    ShowNextRuns();
-    ShowFirstRun();
 }
 
 // --- cycle mode and range --------------------------------------------------------------------

@@ -324,4 +324,22 @@ TEST(DaemonCommands, RunDueRefusesWhileTheDaemonRunsAndWorksAfterIt) {
     EXPECT_NE(out.find("done"), std::string::npos) << out;
 }
 
+// The job store is the one the configuration names; a name the server does not have stops it at
+// start with a sentence that says which it has, instead of a daemon that cannot store a job.
+TEST(DaemonCommands, AJobStoreTheServerDoesNotHaveStopsItAtStart) {
+    std::string out;
+    {
+        Installation install;
+        install.AddServerSetting("QueueStore=SQLite");
+        EXPECT_EQ(RunTool({"jobs"}, &out), 0) << "the name is read without case: " << out;
+    }
+    Installation install;
+    install.AddServerSetting("QueueStore=cassandra");
+    EXPECT_NE(RunTool({"serve"}, &out), 0);
+    EXPECT_NE(out.find("The job store 'cassandra' is not one this server has; QueueStore may be: "
+                       "sqlite"),
+              std::string::npos)
+        << out;
+}
+
 } // namespace

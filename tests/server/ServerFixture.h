@@ -80,10 +80,10 @@ public:
         erp_ = base_ + "Data/erp.db";
         std::filesystem::create_directories(base_ + "Data");
         CreateErpFixture(erp_);
-        dir_.Write("App/TarvelS.ini",
-                   "[DBPasswordCtrl]\r\nServerPort=0\r\n"
-                   "[ReportCounter]\r\nErpDatabase=" +
-                       erp_ + "\r\nFrameTimeout=" + std::to_string(frameTimeoutSeconds) + "\r\n");
+        serverIni_ = "[DBPasswordCtrl]\r\nServerPort=0\r\n"
+                     "[ReportCounter]\r\nErpDatabase=" +
+                     erp_ + "\r\nFrameTimeout=" + std::to_string(frameTimeoutSeconds) + "\r\n";
+        dir_.Write("App/TarvelS.ini", serverIni_);
         // The client side of the installation (ClientPath) is the same folder, so that a dialog
         // finds its TarvelC.ini there (WriteClientIni).
         dir_.Write("registry.reg", "REGEDIT4\r\n\r\n"
@@ -96,6 +96,11 @@ public:
                                        "\"\r\n");
     }
     const std::string& Base() const { return base_; }
+    // Adds "Key=Value" to the [ReportCounter] section of TarvelS.ini.
+    void AddServerSetting(const std::string& line) {
+        serverIni_ += line + "\r\n";
+        dir_.Write("App/TarvelS.ini", serverIni_);
+    }
     std::string QueueFile() const { return base_ + "Data/ReportQueue.db"; }
     std::string OutputPath() const { return base_ + "Reports/"; }
     const std::string& ErpFile() const { return erp_; }
@@ -108,6 +113,7 @@ public:
 
 private:
     TempDir dir_;
+    std::string serverIni_;
     ScopedEnv registry_;
     std::string base_, erp_;
 };
