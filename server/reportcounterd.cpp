@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace nuv;
@@ -116,6 +117,9 @@ int RunNext(TServerContext& context, TJobRunner& runner, const std::string& jobT
 } // namespace
 
 int main(int argc, char** argv) {
+    // What the daemon creates (the queue and SQLite's files beside it, the outputs, the logs)
+    // is its user's alone, whatever umask it was started with.
+    ::umask(077);
     std::string command = "serve";
     std::map<std::string, std::string> opt;
     for (int i = 1; i < argc; ++i) {
@@ -175,14 +179,20 @@ int main(int argc, char** argv) {
 
         TRunnerLock lock(config.QueueFile);
         TJobRunner runner(*context);
-        const auto recovered = runner.Recover();
-        if (recovered.Interrupted)
-            ServerLog(std::to_string(recovered.Interrupted) + " interrupted runs found; repeated " +
-                      std::to_string(recovered.Reruns));
-
-        if (command == "run-next")
-            return RunNext(*context, runner, opt.count("job") ? opt["job"] : std::string());
-        if (command == "run-due") {
+        // Runs cut off by a crash are repeated before anything else runs: at once by the
+        // one-shot commands, and by the daemon once it listens, so that clients are not kept
+        // out while old runs are repeated.
+        const auto recover = [&runner] {
+            const auto recovered = runner.Recover();
+            if (recovered.Interrupted)
+                ServerLog(std::to_string(recovered.Interrupted) +
+                          " interrupted runs found; repeated " + std::to_string(recovered.Reruns));
+            return recovered;
+        };
+        if (command != "serve") {
+            const auto recovered = recover();
+            if (command == "run-next")
+                return RunNext(*context, runner, opt.count("job") ? opt["job"] : std::string());
             const auto s = runner.RunDue(opt.count("now") ? opt["now"] : NowText());
             std::printf("%d runs, %d failed, %d interrupted runs repeated\n",
                         s.Runs + recovered.Runs, s.Failed + recovered.Failed, recovered.Reruns);
@@ -216,6 +226,7 @@ int main(int argc, char** argv) {
                   ", queue " + config.QueueFile);
         std::printf("listening on %s:%d\n", config.ListenAddress.c_str(), server.Port());
         std::fflush(stdout);
+        recover();
         server.RunDueJobs();
         const int rc = app.exec();
         ServerLog("stopped");

@@ -1,5 +1,7 @@
 #include "output/ReportOutput.h"
 
+#include "PrivateFiles.h"
+
 #include "platform/AsciiText.h"
 #include "request/ConditionValue.h"
 
@@ -75,12 +77,13 @@ std::string OutputHeading(const TReportRun& run, const std::vector<TRunCondition
 
 std::string SaveOutput(const TReportRun& run, const std::string& text) {
     const std::string& dir = run.OutputPath;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    MakePrivateFolders(dir);
     const std::string path = dir + run.Job.Program + "_job" + std::to_string(run.Job.Id) +
                              "_run" + std::to_string(run.Run.Id) + ".txt";
     QSaveFile f(QString::fromStdString(path));
+    // A report is its user's business: the server's user alone reads it, whatever the umask.
     if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         f.write(text.data(), qint64(text.size())) != qint64(text.size()) || !f.commit())
         throw Exception("The output " + path +
                         " cannot be written: " + f.errorString().toStdString());

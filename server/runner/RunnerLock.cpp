@@ -1,5 +1,7 @@
 #include "runner/RunnerLock.h"
 
+#include "PrivateFiles.h"
+
 #include <nuv/Exception.h>
 
 #include <cerrno>
@@ -13,11 +15,8 @@ namespace nuv {
 
 TRunnerLock::TRunnerLock(const std::string& queueFile) {
     const std::string name = queueFile + ".runner";
-    std::error_code ec;
-    const auto dir = std::filesystem::path(name).parent_path();
-    if (!dir.empty())
-        std::filesystem::create_directories(dir, ec);
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    MakePrivateFolders(std::filesystem::path(name).parent_path().string());
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0)
         throw Exception("Cannot open the runner lock " + name + ": " + std::strerror(errno));
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

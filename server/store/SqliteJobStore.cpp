@@ -1,5 +1,7 @@
 #include "store/SqliteJobStore.h"
 
+#include "PrivateFiles.h"
+
 #include <nuv/Exception.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -98,10 +100,15 @@ template <typename Fn> auto Guard(const std::string& file, const char* what, Fn 
 
 TSqliteJobStore::TSqliteJobStore(const std::string& fileName) : fileName_(fileName) {
     Guard(fileName_, "be opened", [&] {
-        std::error_code ec;
-        const auto dir = std::filesystem::path(fileName_).parent_path();
-        if (!dir.empty())
-            std::filesystem::create_directories(dir, ec);
+        // The queue is the server user's alone; SQLite gives its -wal and -shm files the
+        // database file's mode when it makes them.
+        MakePrivateFolders(std::filesystem::path(fileName_).parent_path().string());
+        MakePrivateFile(fileName_);
+        for (const char* side : {"-wal", "-shm"}) {
+            std::error_code ec;
+            if (std::filesystem::exists(fileName_ + side, ec))
+                MakePrivateFile(fileName_ + side);
+        }
         db_ = std::make_unique<SQLite::Database>(fileName_,
                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db_->setBusyTimeout(30000);

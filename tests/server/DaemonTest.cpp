@@ -8,6 +8,7 @@
 #include "platform/SConnect.h"
 #include "platform/WireFormat.h"
 #include "support/LibStrs.h"
+#include "support/NUVLIB.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -340,6 +341,48 @@ TEST(DaemonCommands, AJobStoreTheServerDoesNotHaveStopsItAtStart) {
                        "sqlite"),
               std::string::npos)
         << out;
+}
+
+// A daemon started over a run that a crash cut off listens first and repeats the run after, and
+// what it writes (its log, its folders) is its user's alone, with the usual umask 022.
+TEST(DaemonStart, ListensFirstRepeatsTheCutOffRunAfterAndKeepsItsFilesPrivate) {
+    ScopedUmask usual(022);
+    Installation install;
+    std::int64_t id = 0;
+    std::int64_t cut = 0;
+    {
+        auto context = install.Context();
+        DispatchPtr obj = MakeAutoObject<TdmReportCounter>(context);
+        const std::string reply = OleCall(obj, "Request", {MakeRequest()}).ToString();
+        ASSERT_EQ(reply.rfind("Job ", 0), 0u) << reply;
+        id = std::stoll(reply.substr(4));
+        const auto job = context->Store().GetJob(id);
+        cut = context->Store().BeginRun(id, job->NextRun, NowText(), 0);
+    }
+    const std::string log = AlertLogFileName("ReportCounterD", "D");
+    ASSERT_FALSE(log.empty());
+    std::filesystem::remove(log);
+    {
+        Daemon daemon;
+        // The repeat is made on the daemon's loop once it listens: wait for it.
+        TSqliteJobStore store(install.QueueFile());
+        for (int i = 0; i < 200 && store.Runs(id).size() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto runs = store.Runs(id);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[1].RerunOf, cut);
+        EXPECT_EQ(runs[1].Status, RunDone) << runs[1].Message;
+        EXPECT_EQ(ModeOf(runs[1].Output), 0600);
+        EXPECT_EQ(daemon.Stop(), 0);
+    }
+    const std::string text = ReadFile(log);
+    const auto listening = text.find("listening on");
+    const auto repeated = text.find("1 interrupted runs found; repeated 1");
+    ASSERT_NE(listening, std::string::npos) << text;
+    ASSERT_NE(repeated, std::string::npos) << text;
+    EXPECT_LT(listening, repeated) << text;
+    EXPECT_EQ(ModeOf(log), 0600);
+    EXPECT_EQ(ModeOf(std::filesystem::path(log).parent_path().string()), 0700);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "runner/JobRunner.h"
+#include "runner/RunnerLock.h"
 #include "store/SqliteJobStore.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,42 @@ TEST_F(Runner, RepeatCutOffAgainIsGivenUpAndRecorded) {
 TEST_F(Runner, OnlyOneRunnerWorksOnAQueue) {
     TRunnerLock lock(install.QueueFile());
     EXPECT_THROW(TRunnerLock second(install.QueueFile()), Exception);
+}
+
+// The queue (requests with e-mail addresses), SQLite's files beside it, the runner lock and the
+// outputs are the server user's alone with the usual umask 022, from the in-process server too,
+// whose program's umask the server cannot change; a queue file made readable by all before is
+// closed when it is opened again.
+TEST(PrivateFiles, TheQueueTheLockAndTheOutputsAreTheServerUsersAlone) {
+    ScopedUmask usual(022);
+    Installation install;
+    {
+        auto context = install.Context();
+        DispatchPtr obj = MakeAutoObject<TdmReportCounter>(context);
+        ASSERT_EQ(OleCall(obj, "Request", {MakeRequest()}).ToString().rfind("Job ", 0), 0u);
+        TRunnerLock lock(install.QueueFile());
+        TJobRunner runner(*context);
+        ASSERT_EQ(runner.RunDue(NowText()).Runs, 1);
+        const auto runs = context->Store().AllRuns();
+        ASSERT_EQ(runs.size(), 1u);
+        const struct {
+            std::string path;
+            int mode;
+        } table[] = {
+            {install.QueueFile(), 0600},
+            {install.QueueFile() + "-wal", 0600},
+            {install.QueueFile() + "-shm", 0600},
+            {install.QueueFile() + ".runner", 0600},
+            {install.OutputPath(), 0700},
+            {runs[0].Output, 0600},
+        };
+        for (const auto& row : table)
+            EXPECT_EQ(ModeOf(row.path), row.mode) << row.path;
+    }
+
+    ASSERT_EQ(::chmod(install.QueueFile().c_str(), 0644), 0);
+    EXPECT_FALSE(install.Context()->Store().ListJobs().empty());
+    EXPECT_EQ(ModeOf(install.QueueFile()), 0600);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -209,6 +210,26 @@ inline std::vector<TRunRecord> WaitForRun(const std::string& queue, std::int64_t
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return store.Runs(job);
+}
+
+// --- file modes ------------------------------------------------------------------------------
+
+// Sets the process's umask for the scope (the daemons started in it inherit it).
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// The permission bits of path, or -1 when it is not there.
+inline int ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // --- a daemon on a free loopback port -------------------------------------------------------
