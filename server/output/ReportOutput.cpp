@@ -78,8 +78,7 @@ std::string OutputHeading(const TReportRun& run, const std::vector<TRunCondition
 std::string SaveOutput(const TReportRun& run, const std::string& text) {
     const std::string& dir = run.OutputPath;
     MakePrivateFolders(dir);
-    const std::string path = dir + run.Job.Program + "_job" + std::to_string(run.Job.Id) +
-                             "_run" + std::to_string(run.Run.Id) + ".txt";
+    const std::string path = OutputFileOf(dir, run.Job, run.Run.Id);
     QSaveFile f(QString::fromStdString(path));
     // A report is its user's business: the server's user alone reads it, whatever the umask.
     if (!f.open(QIODevice::WriteOnly) ||
@@ -88,6 +87,23 @@ std::string SaveOutput(const TReportRun& run, const std::string& text) {
         throw Exception("The output " + path +
                         " cannot be written: " + f.errorString().toStdString());
     return path;
+}
+
+std::string OutputFileOf(const std::string& folder, const TJobRecord& job, std::int64_t runId) {
+    return folder + job.Program + "_job" + std::to_string(job.Id) + "_run" + std::to_string(runId) +
+           ".txt";
+}
+
+void RemoveCutOffOutput(const std::string& folder, const TJobRecord& job, std::int64_t runId) {
+    const std::filesystem::path file = OutputFileOf(folder, job, runId);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    // A file cut off while it was written is a temporary one beside it ("<name>.XXXXXX"),
+    // where the system cannot make unnamed temporary files.
+    const std::string prefix = file.filename().string() + ".";
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            std::filesystem::remove(e.path(), ec);
 }
 
 std::string WriteReportOutput(const TReportRun& run) {

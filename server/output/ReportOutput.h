@@ -31,6 +31,13 @@ std::string WriteReportOutput(const TReportRun& run);
 // condition as the run used it; and the writing of the file itself.
 std::string OutputHeading(const TReportRun& run, const std::vector<TRunCondition>& conditions);
 std::string SaveOutput(const TReportRun& run, const std::string& text);
+
+// The file a run's output goes to: <folder><program>_job<N>_run<M>.txt.
+std::string OutputFileOf(const std::string& folder, const TJobRecord& job, std::int64_t runId);
+
+// Removes the output that a run cut off by a crash may have written before its outcome was
+// recorded: nothing refers to it, and its repeat writes its own. No file is no fault.
+void RemoveCutOffOutput(const std::string& folder, const TJobRecord& job, std::int64_t runId);
 // A condition's value as a person reads it: a panel's range or list, an array, a text.
 std::string DescribeValue(const Variant& v);
 

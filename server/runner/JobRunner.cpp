@@ -88,6 +88,8 @@ TJobRunner::TSummary TJobRunner::Recover() {
             store.FinishRun(r, JobFailed, "", false);
             continue;
         }
+        // What the cut-off run wrote is referred to by nothing: its repeat writes anew.
+        RemoveCutOffOutput(context_.Config().OutputPath, *job, r.Id);
         if (r.RerunOf == 0) {
             // Record the interruption, then repeat the run once for the same run date.
             store.FinishRun(r, JobRunning, job->NextRun, false);

@@ -55,6 +55,11 @@ inline std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Writes the bytes to the file at path, whose folder must exist.
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // Sets (or with nullopt, removes) an environment variable and restores it on destruction.
 class ScopedEnv {
 public:

@@ -250,8 +250,9 @@ TEST_F(BadClients, ArrayBoundsThatOnceEndedTheDaemonAreAnsweredAndItStaysUp) {
         client.Send(EncodeFrame(c.item));
         const auto answer = client.Receive();
         ASSERT_TRUE(answer) << "no answer";
-        if (*c.error)
+        if (*c.error) {
             EXPECT_NE(ErrorOf(answer).find(c.error), std::string::npos) << ErrorOf(answer);
+        }
         ASSERT_TRUE(daemon.Running());
         // The connection stays usable.
         client.Send(EncodeFrame(EncodeCall(WireCall{"Nothing", 0, {}, {}})));

@@ -195,6 +195,19 @@ int main(int argc, char** argv) {
         }
     for (const auto& j : jobs)
         unfinishedJobs += j.Status != JobDone;
+    // Every file in the output folder belongs to a recorded run: a run cut off after it wrote
+    // its file, and repeated, leaves nothing behind.
+    std::set<std::string> referenced;
+    for (const auto& r : runs)
+        if (!r.Output.empty())
+            referenced.insert(std::filesystem::path(r.Output).filename().string());
+    int orphans = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(install.OutputPath(), ec))
+        if (!referenced.count(e.path().filename().string())) {
+            ++orphans;
+            std::printf("  orphaned output: %s\n", e.path().filename().c_str());
+        }
     const std::string integrity = store.IntegrityCheck();
 
     std::printf("kill -9 harness: %d clients, %d requests, daemon killed %d times\n", clients,
@@ -207,11 +220,12 @@ int main(int argc, char** argv) {
                 "repeats cut off again: %d\n",
                 runs.size(), failedRuns, interrupted, interrupted - wrongRepeats,
                 interruptedRepeats);
+    std::printf("  outputs referred to by no run: %d\n", orphans);
     std::printf("  integrity_check: %s; clean stop: %s; client failures: %d\n", integrity.c_str(),
                 stopStatus == 0 ? "yes" : "no", clientFailures);
     const bool ok = missing == 0 && integrity == "ok" && wrongRepeats == 0 && clientFailures == 0 &&
                     int(answered.size()) == requests && stopStatus == 0 &&
-                    killed >= std::min(kills, 1) && failedRuns == 0;
+                    killed >= std::min(kills, 1) && failedRuns == 0 && orphans == 0;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "runner/JobRunner.h"
 #include "runner/RunnerLock.h"
+#include "output/ReportOutput.h"
 #include "store/SqliteJobStore.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,45 @@ TEST_F(Runner, InterruptedRunIsRepeatedOnceOnRecovery) {
     EXPECT_EQ(context->Store().GetJob(id)->Status, JobDone);
     EXPECT_EQ(afterRestart.Recover().Interrupted, 0);
     EXPECT_EQ(afterRestart.RunDue(NowText()).Runs, 0);
+}
+
+// A run cut off after it wrote its file (and before its outcome was recorded) leaves nothing
+// behind once repeated: neither its file nor a temporary one that it was writing; a repeat cut
+// off in turn is cleaned the same way.
+TEST_F(Runner, WhatACutOffRunWroteIsRemovedWhenItIsRepeated) {
+    const std::int64_t id = Submit(MakeRequest());
+    const auto job = context->Store().GetJob(id);
+    const std::int64_t cut = context->Store().BeginRun(id, job->NextRun, NowText(), 0);
+    std::filesystem::create_directories(install.OutputPath());
+    const std::string written = OutputFileOf(install.OutputPath(), *job, cut);
+    const std::string partial = written + ".a1B2c3";
+    WriteFile(written, "written before the crash");
+    WriteFile(partial, "half");
+    const std::string unrelated = install.OutputPath() + "notes.txt";
+    WriteFile(unrelated, "kept");
+
+    ASSERT_EQ(runner.Recover().Reruns, 1);
+    EXPECT_FALSE(std::filesystem::exists(written));
+    EXPECT_FALSE(std::filesystem::exists(partial));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
+    const auto runs = context->Store().Runs(id);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(runs[1].Output));
+
+    // The repeat cut off too: its file goes as well.
+    const std::int64_t second = Submit(MakeRequest());
+    const auto job2 = context->Store().GetJob(second);
+    const std::int64_t first = context->Store().BeginRun(second, job2->NextRun, NowText(), 0);
+    TRunRecord r;
+    r.Id = first;
+    r.JobId = second;
+    r.Status = RunInterrupted;
+    context->Store().FinishRun(r, JobRunning, job2->NextRun, false);
+    const std::int64_t again = context->Store().BeginRun(second, job2->NextRun, NowText(), first);
+    const std::string repeatFile = OutputFileOf(install.OutputPath(), *job2, again);
+    WriteFile(repeatFile, "written by the repeat before the crash");
+    runner.Recover();
+    EXPECT_FALSE(std::filesystem::exists(repeatFile));
 }
 
 TEST_F(Runner, RepeatCutOffAgainIsGivenUpAndRecorded) {
