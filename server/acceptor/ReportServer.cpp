@@ -250,6 +250,9 @@ void TReportServer::Handle(const std::shared_ptr<Session>& s, const QCborValue& 
             Send(s, reply);
             return;
         }
+        // A request sent again after its answer was lost names the same submission: the store
+        // then gives the first job's number instead of a second job.
+        job->Submission = call.Submission;
         pending_.push_back({s, std::move(*job)});
         s->busy = true;
         if (CommitEach) {
@@ -304,7 +307,16 @@ void TReportServer::Flush() {
         auto& s = batch[i].session;
         WireReply reply;
         if (failure.empty()) {
-            reply.Result = s->counter->Accepted(batch[i].job, ids[i]);
+            // A repeated submission is answered as the first one was, from the stored job.
+            std::optional<TJobRecord> stored;
+            if (!batch[i].job.Submission.empty()) {
+                try {
+                    stored = context_->Store().GetJob(ids[i]);
+                } catch (const std::exception& e) {
+                    ServerLog(e.what());
+                }
+            }
+            reply.Result = s->counter->Accepted(stored ? *stored : batch[i].job, ids[i]);
             runSoon = runSoon || batch[i].job.RunMode != 2;
         } else {
             reply.Result = s->counter->Refused(failure);

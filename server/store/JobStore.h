@@ -47,6 +47,9 @@ struct TJobRecord {
     std::string NextRun;  // empty when no run is left
     int RunsDone = 0;
     std::string Status = JobWaiting;
+    // The client's name for the submission this job came from (empty for none): a request
+    // sent again under the same name by the same user is the same job.
+    std::string Submission;
 };
 
 struct TRunRecord {
@@ -65,8 +68,10 @@ class TJobStore {
 public:
     virtual ~TJobStore() = default;
 
-    // Stores the jobs in one durable commit and returns their numbers in order. Raises
-    // Exception when nothing could be stored (then none of them is).
+    // Stores the jobs in one durable commit and returns their numbers in order. A job whose
+    // user and Submission are those of a job already stored (or of one before it in jobs) is
+    // not stored again: its number is the first one's. Raises Exception when nothing could be
+    // stored (then none of them is).
     virtual std::vector<std::int64_t> AddJobs(const std::vector<TJobRecord>& jobs) = 0;
 
     virtual std::optional<TJobRecord> GetJob(std::int64_t id) = 0;

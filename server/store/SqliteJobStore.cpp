@@ -45,7 +45,7 @@ CREATE INDEX IF NOT EXISTS runs_status ON runs(status);
 
 const char* const JobColumns = "id, accepted_at, program, company, user_code, data_source, "
                                "run_mode, notify_mode, periodic, request, schedule, next_run, "
-                               "runs_done, status";
+                               "runs_done, status, submission";
 const char* const RunColumns =
     "id, job_id, run_date, started_at, finished_at, status, output, message, rerun_of";
 
@@ -70,6 +70,7 @@ TJobRecord ReadJob(SQLite::Statement& q) {
     j.NextRun = Text(q.getColumn(11));
     j.RunsDone = q.getColumn(12).getInt();
     j.Status = Text(q.getColumn(13));
+    j.Submission = Text(q.getColumn(14));
     return j;
 }
 
@@ -119,6 +120,16 @@ TSqliteJobStore::TSqliteJobStore(const std::string& fileName) : fileName_(fileNa
         db_->exec("PRAGMA foreign_keys=ON");
         SQLite::Transaction t(*db_);
         db_->exec(Schema);
+        // A queue made before submissions were named gets their column, in place: its jobs
+        // keep everything and have no submission.
+        bool named = false;
+        SQLite::Statement columns(*db_, "PRAGMA table_info(jobs)");
+        while (columns.executeStep())
+            named = named || Text(columns.getColumn(1)) == "submission";
+        if (!named)
+            db_->exec("ALTER TABLE jobs ADD COLUMN submission TEXT");
+        db_->exec("CREATE UNIQUE INDEX IF NOT EXISTS jobs_submission ON jobs(user_code, "
+                  "submission) WHERE submission IS NOT NULL");
         t.commit();
         return 0;
     });
@@ -132,9 +143,21 @@ std::vector<std::int64_t> TSqliteJobStore::AddJobs(const std::vector<TJobRecord>
         SQLite::Transaction t(*db_);
         SQLite::Statement ins(*db_, "INSERT INTO jobs(accepted_at, program, company, user_code, "
                                     "data_source, run_mode, notify_mode, periodic, request, "
-                                    "schedule, next_run, runs_done, status) "
-                                    "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?)");
+                                    "schedule, next_run, runs_done, status, submission) "
+                                    "VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?)");
+        SQLite::Statement seen(*db_, "SELECT id FROM jobs WHERE user_code=? AND submission=?");
         for (const TJobRecord& j : jobs) {
+            if (!j.Submission.empty()) {
+                seen.bind(1, j.UserCode);
+                seen.bind(2, j.Submission);
+                const bool found = seen.executeStep();
+                const std::int64_t first = found ? seen.getColumn(0).getInt64() : 0;
+                seen.reset();
+                if (found) {
+                    ids.push_back(first);
+                    continue;
+                }
+            }
             ins.bind(1, j.AcceptedAt);
             ins.bind(2, j.Program);
             ins.bind(3, j.Company);
@@ -150,6 +173,10 @@ std::vector<std::int64_t> TSqliteJobStore::AddJobs(const std::vector<TJobRecord>
             else
                 ins.bind(11, j.NextRun);
             ins.bind(12, j.Status);
+            if (j.Submission.empty())
+                ins.bind(13);
+            else
+                ins.bind(13, j.Submission);
             ins.exec();
             ins.reset();
             ids.push_back(db_->getLastInsertRowid());

@@ -1,7 +1,10 @@
 #include "platform/SConnect.h"
 
+#include "platform/AsciiText.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
+#include <QUuid>
 
 #include <atomic>
 
@@ -83,7 +86,8 @@ struct SocketChannel {
 // The server object of a connection: every call goes over the wire.
 class RemoteServer : public IDispatch {
 public:
-    explicit RemoteServer(std::shared_ptr<SocketChannel> channel) : channel_(std::move(channel)) {}
+    RemoteServer(std::shared_ptr<SocketChannel> channel, std::shared_ptr<std::string> submission)
+        : channel_(std::move(channel)), submission_(std::move(submission)) {}
 
     void AddRef() override { refs_.fetch_add(1, std::memory_order_relaxed); }
     void Release() override {
@@ -103,6 +107,9 @@ public:
                 if (args[i].IsByRef())
                     call.ByRef.push_back(int(i));
             }
+            if (kind == InvokeKind::Method && SameTextAscii(name, "Request"))
+                call.Submission =
+                    submission_->empty() ? TSocketConnection::NewSubmission() : *submission_;
             const WireReply reply = DecodeReply(channel_->RoundTrip(EncodeCall(call), what));
             if (!reply.Ok) {
                 error = reply.Error;
@@ -126,6 +133,7 @@ private:
     ~RemoteServer() override = default;
     std::atomic<int> refs_{1};
     std::shared_ptr<SocketChannel> channel_;
+    std::shared_ptr<std::string> submission_; // the connection's; empty: a new name each call
 };
 
 } // namespace detail
@@ -201,7 +209,7 @@ void TSocketConnection::Open() {
         }
     }
     channel_ = std::move(ch);
-    server_ = DispatchPtr::Adopt(new detail::RemoteServer(channel_));
+    server_ = DispatchPtr::Adopt(new detail::RemoteServer(channel_, submission_));
 }
 
 void TSocketConnection::Close() {
@@ -210,6 +218,14 @@ void TSocketConnection::Close() {
         channel_->Drop();
         channel_.reset();
     }
+}
+
+void TSocketConnection::SetSubmission(std::string id) {
+    *submission_ = std::move(id);
+}
+
+std::string TSocketConnection::NewSubmission() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
 Variant TSocketConnection::AppServer() const {

@@ -11,6 +11,10 @@
 // and what happened, and the connection is closed (a late answer could otherwise be taken for
 // the next call's).
 //
+// A "Request" call names its submission (WireCall::Submission): a new name for each call, or the
+// one given with SetSubmission, so that a caller who sends a request again after its answer was
+// lost (a broken connection, a time-out) gets the first job's number back, not a second job.
+//
 // TSimpleObjectBroker holds a list of servers; a connection with a broker and no address takes
 // the first enabled server of the list.
 #pragma once
@@ -80,8 +84,15 @@ public:
     // "host:port" of the last or current connection, for messages.
     std::string Endpoint() const;
 
+    // The Request calls from now on carry the submission name id (also over later
+    // connections); an empty id gives each call a new name, as at the start.
+    void SetSubmission(std::string id);
+    // A new submission name, unique in space and time.
+    static std::string NewSubmission();
+
 private:
     std::shared_ptr<detail::SocketChannel> channel_;
+    std::shared_ptr<std::string> submission_ = std::make_shared<std::string>();
     DispatchPtr server_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/WireFormat.h"
 
+#include <algorithm>
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamReader>
@@ -282,6 +284,8 @@ QCborValue EncodeCall(const WireCall& call) {
     for (int i : call.ByRef)
         refs.append(i);
     m.insert(QLatin1StringView("byref"), refs);
+    if (!call.Submission.empty())
+        m.insert(QLatin1StringView("submission"), QString::fromStdString(call.Submission));
     return m;
 }
 
@@ -329,6 +333,17 @@ WireRequest DecodeRequest(const QCborValue& item) {
                 Fail("A call's \"byref\" names an argument it does not have");
             r.Call.ByRef.push_back(int(i.toInteger()));
         }
+    }
+    if (m.contains(QLatin1StringView("submission"))) {
+        r.Call.Submission = TextField(m, "submission", "A call");
+        const std::string& id = r.Call.Submission;
+        const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                   c == '-';
+        });
+        if (id.empty() || id.size() > MaxSubmissionLength || !plain)
+            Fail("A call's \"submission\" must be 1 to " + std::to_string(MaxSubmissionLength) +
+                 " letters, digits or '-'");
     }
     return r;
 }

@@ -105,7 +105,13 @@ struct WireCall {
     int Kind = 0;
     std::vector<Variant> Args;
     std::vector<int> ByRef; // indexes into Args
+    // The submission a "Request" call belongs to: the same text on every attempt to send one
+    // request, so that the server stores one job for it however often it arrives. Empty for
+    // none; at most MaxSubmissionLength bytes of letters, digits and '-'.
+    std::string Submission;
 };
+
+inline constexpr std::size_t MaxSubmissionLength = 64;
 
 struct WireReply {
     bool Ok = true;

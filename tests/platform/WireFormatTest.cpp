@@ -275,9 +275,31 @@ TEST(WireFormat, CallsWithBadShapeAreRefused) {
         QCborMap{{"call", "Request"}, {"kind", 0}},
         QCborMap{
             {"call", "Request"}, {"kind", 0}, {"args", QCborArray{1}}, {"byref", QCborArray{1}}},
+        // A submission name is plain text of letters, digits and '-', 1 to 64 of them.
+        QCborMap{{"call", "Request"}, {"kind", 1}, {"args", QCborArray{}}, {"submission", 7}},
+        QCborMap{{"call", "Request"}, {"kind", 1}, {"args", QCborArray{}}, {"submission", ""}},
+        QCborMap{{"call", "Request"},
+                 {"kind", 1},
+                 {"args", QCborArray{}},
+                 {"submission", QString(65, QChar('a'))}},
+        QCborMap{{"call", "Request"}, {"kind", 1}, {"args", QCborArray{}}, {"submission", "a b"}},
+        QCborMap{{"call", "Request"}, {"kind", 1}, {"args", QCborArray{}}, {"submission", "a\nb"}},
     };
     for (const QCborValue& c : cases)
         EXPECT_THROW(DecodeRequest(c), EWireError);
+}
+
+// A call carries its submission's name when it has one, and none otherwise.
+TEST(WireFormat, ASubmissionNameTravelsWithItsCall) {
+    WireCall call{"Request", 1, {Variant(1)}, {}, TSocketConnection::NewSubmission()};
+    EXPECT_EQ(call.Submission.size(), 36u);
+    EXPECT_NE(call.Submission, TSocketConnection::NewSubmission());
+    EXPECT_EQ(DecodeRequest(EncodeCall(call)).Call.Submission, call.Submission);
+    call.Submission = std::string(MaxSubmissionLength, 'Z');
+    EXPECT_EQ(DecodeRequest(EncodeCall(call)).Call.Submission, call.Submission);
+    call.Submission.clear();
+    EXPECT_FALSE(EncodeCall(call).toMap().contains(QLatin1StringView("submission")));
+    EXPECT_TRUE(DecodeRequest(EncodeCall(call)).Call.Submission.empty());
 }
 
 // --- the connection's limits ------------------------------------------------------------------

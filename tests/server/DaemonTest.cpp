@@ -309,6 +309,39 @@ TEST(ConcurrentClients, EveryAnsweredJobIsInTheQueue) {
     EXPECT_EQ(daemon.Stop(), 0);
 }
 
+// A request sent again under its submission's name (its first answer was lost) is answered with
+// the first job's number and stored once, over another connection too; the name is the user's
+// own, so another user's request under the same name is a job of its own, and a call without a
+// name set gets a new one each time.
+TEST(Submissions, ARequestSentAgainUnderItsNameIsOneJob) {
+    Installation install;
+    Daemon daemon;
+    const auto submit = [&](const std::string& name, const std::string& user) {
+        TSocketConnection c;
+        c.Address = "127.0.0.1";
+        c.Port = daemon.Port();
+        c.ServerName = ReportCounterClassName;
+        c.SetSubmission(name);
+        c.Open();
+        RequestOptions o;
+        o.user = user;
+        o.runMode = 2;
+        o.runAt = Now() + 30; // not run during the test
+        const std::string reply = OleCall(c.GetServer(), "Request", {MakeRequest(o)}).ToString();
+        EXPECT_EQ(reply.rfind("Job ", 0), 0u) << reply;
+        return reply;
+    };
+    const std::string first = submit("a1-b2", "MARY");
+    EXPECT_EQ(submit("a1-b2", "MARY"), first) << "the same answer, the same job";
+    const std::string other = submit("a1-b2", "DS");
+    EXPECT_NE(other, first);
+    const std::string unnamed1 = submit("", "MARY"), unnamed2 = submit("", "MARY");
+    EXPECT_NE(unnamed1, unnamed2);
+    TSqliteJobStore store(install.QueueFile());
+    EXPECT_EQ(store.ListJobs().size(), 4u);
+    EXPECT_EQ(daemon.Stop(), 0);
+}
+
 TEST(DaemonCommands, RunDueRefusesWhileTheDaemonRunsAndWorksAfterIt) {
     Installation install;
     auto context = install.Context();

@@ -50,6 +50,8 @@ int Client(int port, int count, const std::string& outFile) {
     c.CallTimeout = 10000;
     int answered = 0, failures = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    // Each request is one submission, sent again under its name until it is answered.
+    c.SetSubmission(TSocketConnection::NewSubmission());
     while (answered < count && std::chrono::steady_clock::now() < until) {
         try {
             c.Open();
@@ -60,6 +62,7 @@ int Client(int port, int count, const std::string& outFile) {
             }
             out << std::stoll(reply.substr(4)) << "\n" << std::flush;
             ++answered;
+            c.SetSubmission(TSocketConnection::NewSubmission());
         } catch (const EOleError&) {
             ++failures; // the daemon was killed: connect again and send the request again
             c.Close();
@@ -214,8 +217,12 @@ int main(int argc, char** argv) {
                 requests, killed);
     std::printf("  answered with a job number: %zu, of them missing from the queue: %d\n",
                 answered.size(), missing);
-    std::printf("  jobs in the queue: %zu (%zu stored but never answered), not done: %d\n",
-                jobs.size(), jobs.size() - answered.size(), unfinishedJobs);
+    // A job stored but never answered is a request stored twice: its first answer was lost
+    // and the retry made a job of its own.
+    const int duplicates = int(jobs.size()) - int(answered.size());
+    std::printf("  jobs in the queue: %zu (%d stored but never answered: duplicates), not done: "
+                "%d\n",
+                jobs.size(), duplicates, unfinishedJobs);
     std::printf("  runs: %zu, failed: %d, interrupted: %d, repeated exactly once: %d, "
                 "repeats cut off again: %d\n",
                 runs.size(), failedRuns, interrupted, interrupted - wrongRepeats,
@@ -225,7 +232,8 @@ int main(int argc, char** argv) {
                 stopStatus == 0 ? "yes" : "no", clientFailures);
     const bool ok = missing == 0 && integrity == "ok" && wrongRepeats == 0 && clientFailures == 0 &&
                     int(answered.size()) == requests && stopStatus == 0 &&
-                    killed >= std::min(kills, 1) && failedRuns == 0 && orphans == 0;
+                    killed >= std::min(kills, 1) && failedRuns == 0 && orphans == 0 &&
+                    duplicates == 0;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

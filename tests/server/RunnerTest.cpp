@@ -217,4 +217,41 @@ TEST(PrivateFiles, TheQueueTheLockAndTheOutputsAreTheServerUsersAlone) {
     EXPECT_EQ(ModeOf(install.QueueFile()), 0600);
 }
 
+// A queue made before submissions were named is opened in place: its jobs stay, and from then on
+// a submission stored twice, in one commit or in two, is one job.
+TEST(JobStoreSubmissions, AnOlderQueueKeepsItsJobsAndLearnsSubmissions) {
+    TempDir dir;
+    const std::string file = dir / "ReportQueue.db";
+    {
+        SQLite::Database old(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        old.exec("CREATE TABLE jobs(id INTEGER PRIMARY KEY AUTOINCREMENT, accepted_at TEXT NOT "
+                 "NULL, program TEXT NOT NULL, company TEXT NOT NULL, user_code TEXT NOT NULL, "
+                 "data_source TEXT NOT NULL, run_mode INTEGER NOT NULL, notify_mode INTEGER NOT "
+                 "NULL, periodic INTEGER NOT NULL, request BLOB NOT NULL, schedule TEXT NOT NULL, "
+                 "next_run TEXT, runs_done INTEGER NOT NULL DEFAULT 0, status TEXT NOT NULL)");
+        old.exec("INSERT INTO jobs(accepted_at, program, company, user_code, data_source, "
+                 "run_mode, notify_mode, periodic, request, schedule, next_run, status) VALUES "
+                 "('2026-12-01 08:00:00', 'KELT58', 'NUV01', 'MARY', 'DS01', 0, 1, 0, x'00', "
+                 "'in the work queue', '2026-12-01 08:00:00', 'done')");
+    }
+    TSqliteJobStore store(file);
+    const auto before = store.ListJobs();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].Status, JobDone);
+    EXPECT_TRUE(before[0].Submission.empty());
+
+    TJobRecord job = before[0];
+    job.Status = JobWaiting;
+    job.Submission = "s-1";
+    TJobRecord unnamed = job;
+    unnamed.Submission.clear();
+    const auto ids = store.AddJobs({job, unnamed, job, unnamed});
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0], ids[2]) << "the same submission in one commit";
+    EXPECT_NE(ids[1], ids[3]) << "requests without a name are never merged";
+    EXPECT_EQ(store.AddJobs({job}), std::vector<std::int64_t>{ids[0]}) << "and in a later one";
+    EXPECT_EQ(store.GetJob(ids[0])->Submission, "s-1");
+    EXPECT_EQ(store.ListJobs().size(), 4u);
+}
+
 } // namespace
