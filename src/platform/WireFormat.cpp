@@ -235,6 +235,39 @@ QByteArray EncodeFrame(const QCborValue& item) {
     return out;
 }
 
+namespace {
+
+// Counts the frame body's values without building them; raises EWireError when there are more
+// than its size allows or containers nest too deep. A malformed body is left for the reading
+// proper to report.
+void CheckValueCount(const QByteArray& body) {
+    const qsizetype allowed = std::max(body.size() / WireBytesPerValue, FreeWireValues);
+    QCborStreamReader r(body);
+    qsizetype values = 0;
+    while (r.lastError() == QCborError::NoError) {
+        if (!r.hasNext()) {
+            if (r.containerDepth() == 0 || !r.leaveContainer())
+                break;
+            continue;
+        }
+        if (++values > allowed)
+            Fail("A frame of " + std::to_string(body.size()) + " bytes holds more than " +
+                 std::to_string(allowed) + " values (one for every " +
+                 std::to_string(WireBytesPerValue) + " bytes at most)");
+        if (r.isContainer()) {
+            if (r.containerDepth() >= MaxWireContainerDepth)
+                Fail("A frame's values nest deeper than " +
+                     std::to_string(MaxWireContainerDepth) + " levels");
+            if (!r.enterContainer())
+                break;
+        } else if (!r.next()) {
+            break;
+        }
+    }
+}
+
+} // namespace
+
 std::optional<QCborValue> TFrameReader::Next() {
     if (Pending() < 4)
         return std::nullopt;
@@ -255,6 +288,7 @@ std::optional<QCborValue> TFrameReader::Next() {
         buffer_.remove(0, pos_);
         pos_ = 0;
     }
+    CheckValueCount(body);
     QCborStreamReader reader(body);
     const QCborValue item = QCborValue::fromCbor(reader);
     if (reader.lastError() != QCborError::NoError)

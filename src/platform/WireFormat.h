@@ -60,6 +60,14 @@ public:
 
 // Largest frame body accepted by default (bytes).
 inline constexpr std::uint32_t DefaultFrameCap = 16u * 1024u * 1024u;
+// A frame may hold at most one CBOR value (array, map, text, number, ...) for every
+// WireBytesPerValue bytes of its body, or FreeWireValues in all, whichever is more: in memory
+// each value takes some tens of bytes, so a frame of one-byte values (16 MiB of nulls) would
+// otherwise grow a hundredfold when read. The values are counted before anything is built.
+inline constexpr qsizetype WireBytesPerValue = 2;
+inline constexpr qsizetype FreeWireValues = 262144;
+// Deepest nesting of CBOR containers in a frame.
+inline constexpr int MaxWireContainerDepth = 256;
 // Deepest nesting of Variant arrays inside one value: the bound every recursive walk of a
 // Variant keeps to.
 inline constexpr int MaxWireNesting = MaxVariantNesting;

@@ -223,6 +223,46 @@ TEST(WireFormat, MalformedFramesAreRefused) {
     }
 }
 
+// A frame cannot grow a hundredfold when it is read: a frame of one-byte values is refused by
+// their count before any is built, while a big real request (300,000 list codes) and small
+// frames of tiny values go through.
+TEST(WireFormat, AFrameHoldsNoMoreValuesThanItsSizeAllows) {
+    const auto nulls = [](qsizetype n) {
+        // An array of n nulls: the array's head (0x9a and a 32-bit count), then n bytes 0xf6.
+        QByteArray body(5, '\0');
+        body[0] = char(0x9a);
+        qToBigEndian<quint32>(quint32(n), body.data() + 1);
+        return body + QByteArray(n, char(0xf6));
+    };
+    QCborArray codes;
+    for (int i = 0; i < 300000; ++i)
+        codes.append(QCborArray{QString("C%1").arg(i, 6, 10, QChar('0')), QString("客戶")});
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool refused;
+    } cases[] = {
+        {"4 MiB of nulls", nulls(4 << 20), true},
+        {"one value for every byte past the free count", nulls(FreeWireValues + 10), true},
+        {"the free count of nulls", nulls(FreeWireValues - 1), false},
+        {"300,000 list codes", QCborValue(codes).toCbor(), false},
+        {"containers nested past the limit",
+         QByteArray(MaxWireContainerDepth + 1, '\x81') + QByteArray(1, '\x01'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrameReader reader(DefaultFrameCap);
+        reader.Append(LengthPrefix(quint32(c.body.size())) + c.body);
+        if (c.refused) {
+            EXPECT_THROW(reader.Next(), EWireError);
+        } else {
+            const auto item = reader.Next();
+            ASSERT_TRUE(item);
+            EXPECT_TRUE(item->isArray());
+        }
+    }
+}
+
 // A frame that arrives byte by byte is whole only with its last byte, and the next frame
 // behind it is read as well.
 TEST(WireFormat, FramesArrivingByteByByteAreReassembled) {
