@@ -1,7 +1,6 @@
 #include "acceptor/ReportServer.h"
 
 #include "platform/AsciiText.h"
-#include "support/NUVLIB.h"
 
 #include <QTcpSocket>
 
@@ -9,11 +8,6 @@
 #include <utility>
 
 namespace nuv {
-
-void ServerLog(const std::string& text) {
-    std::fprintf(stderr, "reportcounterd: %s\n", text.c_str());
-    WriteAlertLog("ReportCounterD", text, "D");
-}
 
 struct TReportServer::Session {
     QTcpSocket* socket = nullptr; // owned; deleted later by Qt
@@ -190,7 +184,8 @@ void TReportServer::Send(const std::shared_ptr<Session>& s, const WireReply& rep
 }
 
 void TReportServer::Abandon(const std::shared_ptr<Session>& s, const std::string& why) {
-    ServerLog("Connection " + s->peer + " closed: " + why);
+    // A flood of bad clients must not grow the log without end.
+    ServerLogLimited("connection closed", "Connection " + s->peer + " closed: " + why);
     WireReply err;
     err.Ok = false;
     err.Error = why + "; the connection is closed";

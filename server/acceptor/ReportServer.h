@@ -13,6 +13,7 @@
 
 #include "runner/JobRunner.h"
 #include "acceptor/ReportCounter.h"
+#include "ServerLog.h"
 
 #include "platform/WireFormat.h"
 
@@ -70,6 +71,5 @@ private:
     QTimer runTimer_;
 };
 
-void ServerLog(const std::string& text);
 
 } // namespace nuv
