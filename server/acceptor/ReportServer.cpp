@@ -5,9 +5,43 @@
 #include <QTcpSocket>
 
 #include <cstdio>
+#include <sys/socket.h>
 #include <utility>
 
 namespace nuv {
+
+namespace {
+
+// How long an abandoned connection may take to close after its error answer.
+constexpr int LingerMs = 2000;
+
+// Ends a connection after what was written to it: the sending side is shut once the answer has
+// gone out, and what the client still sends is read and dropped until it closes too (or LingerMs
+// have passed); only then the socket closes. Closing a socket with unread input resets the
+// connection, and a client still sending (the body of an oversize frame, frames behind a broken
+// one) would lose the error answer with it.
+void Linger(QTcpSocket* sock) {
+    QObject::connect(sock, &QTcpSocket::disconnected, sock, &QObject::deleteLater);
+    if (sock->state() != QAbstractSocket::ConnectedState) {
+        sock->deleteLater();
+        return;
+    }
+    const auto shutWhenSent = [sock] {
+        if (sock->bytesToWrite() == 0)
+            ::shutdown(int(sock->socketDescriptor()), SHUT_WR);
+    };
+    QObject::connect(sock, &QTcpSocket::bytesWritten, sock, shutWhenSent);
+    QObject::connect(sock, &QTcpSocket::readyRead, sock, [sock] { sock->readAll(); });
+    QTimer::singleShot(LingerMs, sock, [sock] {
+        sock->abort();
+        sock->deleteLater();
+    });
+    sock->readAll();
+    sock->flush();
+    shutWhenSent();
+}
+
+} // namespace
 
 struct TReportServer::Session {
     QTcpSocket* socket = nullptr; // owned; deleted later by Qt
@@ -195,10 +229,7 @@ void TReportServer::Abandon(const std::shared_ptr<Session>& s, const std::string
     s->stall.stop();
     if (QTcpSocket* sock = std::exchange(s->socket, nullptr)) {
         sock->disconnect();
-        QObject::connect(sock, &QTcpSocket::disconnected, sock, &QObject::deleteLater);
-        sock->disconnectFromHost(); // after what was written has gone out
-        if (sock->state() == QAbstractSocket::UnconnectedState)
-            sock->deleteLater();
+        Linger(sock);
     }
     std::erase(sessions_, s);
 }

@@ -90,6 +90,11 @@ public:
         while (socket_.bytesToWrite() > 0 && socket_.waitForBytesWritten(5000)) {
         }
     }
+    // Writes without reading what comes meanwhile, as a client streaming a frame's body does.
+    void Stream(const QByteArray& bytes) {
+        socket_.write(bytes);
+        socket_.flush();
+    }
     // The next frame's item, or nothing when the connection ended first.
     std::optional<QCborValue> Receive(int ms = 10000) {
         for (;;) {
@@ -145,16 +150,25 @@ TEST_F(BadClients, BrokenFramesGetAnErrorAndTheConnectionEnds) {
         const char* name;
         QByteArray bytes;
         const char* error;
+        int following = 0; // pieces of 64 KiB the client sends after the frame, one by one
     } cases[] = {
         {"oversize", Prefix(0x7fffffff), "exceeds the limit"},
         {"empty", Prefix(0), "empty frame"},
         {"not CBOR", Prefix(2) + QByteArray("\xff\xff", 2), "valid CBOR"},
         {"two items", Prefix(2) + QByteArray("\x01\x02", 2), "more than one"},
+        // The client is still sending when the server gives up on it: the error answer must
+        // reach it all the same, not be lost in a reset of the connection.
+        {"oversize, its body following", Prefix(0x7fffffff), "exceeds the limit", 16},
+        {"not CBOR, more following", Prefix(2) + QByteArray("\xff\xff", 2), "valid CBOR", 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RawClient bad(daemon.Port());
         bad.Send(c.bytes);
+        for (int i = 0; i < c.following; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            bad.Stream(QByteArray(64 * 1024, 'x'));
+        }
         EXPECT_NE(ErrorOf(bad.Receive()).find(c.error), std::string::npos);
         EXPECT_TRUE(bad.ClosedByServer());
         ExpectOthersServed();
