@@ -1,6 +1,8 @@
 #include "ServerConfig.h"
 
 #include <nuv/Exception.h>
+
+#include <algorithm>
 #include "platform/IniFile.h"
 #include "support/TarvelINI.h"
 
@@ -32,6 +34,15 @@ TServerConfig TServerConfig::Load() {
     if (!c.OutputPath.empty() && c.OutputPath.back() != '/')
         c.OutputPath += '/';
     c.FrameTimeoutMs = file.ReadInteger(section, "FrameTimeout", 30) * 1000;
+    // A limit below 1 would refuse everything: it is taken as 1.
+    const auto atLeastOne = [&](const char* key, int def) {
+        return std::max(1, file.ReadInteger(section, key, def));
+    };
+    c.MaxConnections = atLeastOne("MaxConnections", c.MaxConnections);
+    c.MaxConnectionsPerPeer = atLeastOne("MaxConnectionsPerPeer", c.MaxConnectionsPerPeer);
+    c.IdleTimeoutMs = atLeastOne("IdleTimeout", c.IdleTimeoutMs / 1000) * 1000;
+    c.MaxBufferedBytes = atLeastOne("MaxBufferedBytes", int(c.MaxBufferedBytes));
+    c.ListenBacklog = atLeastOne("ListenBacklog", c.ListenBacklog);
     return c;
 }
 

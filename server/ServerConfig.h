@@ -10,6 +10,13 @@
 //                  against ServerPath, else <ServerPath>Data/demo.db
 //   OutputPath     where runs write their outputs, <ServerPath>Reports/ by default
 //   FrameTimeout   seconds a client may take to finish a frame it started, 30 by default
+// and the limits of what clients may hold:
+//   MaxConnections         connections at once, 512 by default
+//   MaxConnectionsPerPeer  connections at once from one address, 64 by default
+//   IdleTimeout            seconds a connection may stay silent between calls, 300 by default
+//   MaxBufferedBytes       bytes of unfinished frames held for all connections together,
+//                          64 MiB by default (the client holding most is cut off beyond it)
+//   ListenBacklog          connections the system queues before they are accepted, 512
 #pragma once
 
 #include <cstdint>
@@ -25,6 +32,11 @@ struct TServerConfig {
     std::string ErpDatabase;
     std::string OutputPath; // ends with '/'
     int FrameTimeoutMs = 30000;
+    int MaxConnections = 512;
+    int MaxConnectionsPerPeer = 64;
+    int IdleTimeoutMs = 300000;
+    std::int64_t MaxBufferedBytes = 64 * 1024 * 1024;
+    int ListenBacklog = 512;
     std::uint32_t FrameCap = 16u * 1024u * 1024u;
 
     // Raises Exception saying what is missing when the configuration cannot be read.

@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/socket.h>
 #include <utility>
@@ -51,7 +52,9 @@ struct TReportServer::Session {
     bool busy = false;                   // a request waits for the commit
     bool closed = false;
     QTimer stall;
+    QTimer idle; // runs while the connection waits for its next call
     std::string peer;
+    std::string address; // the peer's address without its port, for the limit per address
 
     explicit Session(std::uint32_t cap) : reader(cap) {}
 };
@@ -71,6 +74,8 @@ void TReportServer::Listen(const std::string& address, int port) {
     QHostAddress addr;
     if (!addr.setAddress(QString::fromStdString(address)))
         throw Exception("The listen address '" + address + "' is not an IP address");
+    // Bursts of connections wait in the system's queue rather than being refused.
+    server_.setListenBacklogSize(context_->Config().ListenBacklog);
     if (!server_.listen(addr, quint16(port)))
         throw Exception("Cannot listen on " + address + ":" + std::to_string(port) + ": " +
                         server_.errorString().toStdString());
@@ -90,6 +95,7 @@ void TReportServer::Stop() {
     for (auto& s : sessions_) {
         s->closed = true;
         s->stall.stop();
+        s->idle.stop();
         if (QTcpSocket* sock = std::exchange(s->socket, nullptr)) {
             sock->disconnect();
             sock->flush();
@@ -122,14 +128,44 @@ void TReportServer::RunDueJobs() {
 }
 
 void TReportServer::Accept() {
+    const TServerConfig& config = context_->Config();
     while (QTcpSocket* sock = server_.nextPendingConnection()) {
-        auto s = std::make_shared<Session>(context_->Config().FrameCap);
+        const std::string address = sock->peerAddress().toString().toStdString();
+        const std::string peer = address + ":" + std::to_string(sock->peerPort());
+        const auto fromPeer = std::count_if(sessions_.begin(), sessions_.end(),
+                                            [&](const auto& o) { return o->address == address; });
+        if (sessions_.size() >= std::size_t(config.MaxConnections) ||
+            fromPeer >= config.MaxConnectionsPerPeer) {
+            // Answered, so that the client can say why, and closed.
+            const std::string why =
+                fromPeer >= config.MaxConnectionsPerPeer
+                    ? "The server has " + std::to_string(fromPeer) + " connections from " +
+                          address + ", as many as it takes from one address"
+                    : "The server has " + std::to_string(sessions_.size()) +
+                          " connections, as many as it takes";
+            ServerLogLimited("connection refused", "Connection " + peer + " refused: " + why);
+            WireReply err;
+            err.Ok = false;
+            err.Error = why + "; the connection is closed";
+            err.Code = InvokeException;
+            sock->write(EncodeFrame(EncodeReply(err)));
+            Linger(sock);
+            continue;
+        }
+        auto s = std::make_shared<Session>(config.FrameCap);
         s->socket = sock;
-        s->peer =
-            sock->peerAddress().toString().toStdString() + ":" + std::to_string(sock->peerPort());
+        s->peer = peer;
+        s->address = address;
         sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         s->stall.setSingleShot(true);
+        s->idle.setSingleShot(true);
         std::weak_ptr<Session> weak = s;
+        QObject::connect(&s->idle, &QTimer::timeout, [this, weak] {
+            if (auto p = weak.lock())
+                Abandon(p, "The connection was idle for " +
+                               std::to_string(context_->Config().IdleTimeoutMs / 1000) + " s");
+        });
+        s->idle.start(config.IdleTimeoutMs);
         QObject::connect(&s->stall, &QTimer::timeout, [this, weak] {
             if (auto p = weak.lock())
                 Abandon(p, "A frame was not completed within " +
@@ -143,6 +179,7 @@ void TReportServer::Accept() {
             if (auto p = weak.lock()) {
                 p->closed = true;
                 p->stall.stop();
+                p->idle.stop();
                 if (p->socket) {
                     p->socket->deleteLater();
                     p->socket = nullptr;
@@ -158,7 +195,27 @@ void TReportServer::Feed(const std::shared_ptr<Session>& s) {
     if (s->closed || !s->socket)
         return;
     s->reader.Append(s->socket->readAll());
-    Process(s);
+    KeepToBufferBudget();
+    if (!s->closed)
+        Process(s);
+}
+
+void TReportServer::KeepToBufferBudget() {
+    const std::int64_t budget = context_->Config().MaxBufferedBytes;
+    for (;;) {
+        std::int64_t total = 0;
+        std::shared_ptr<Session> largest;
+        for (const auto& o : sessions_) {
+            total += o->reader.Pending();
+            if (!largest || o->reader.Pending() > largest->reader.Pending())
+                largest = o;
+        }
+        if (total <= budget || !largest)
+            return;
+        Abandon(largest, "The server holds " + std::to_string(total) +
+                             " bytes of unfinished frames, more than its " +
+                             std::to_string(budget) + "; this connection held most of them");
+    }
 }
 
 void TReportServer::Process(const std::shared_ptr<Session>& s) {
@@ -199,6 +256,11 @@ void TReportServer::Process(const std::shared_ptr<Session>& s) {
     } else {
         s->stall.stop();
     }
+    // Waiting for the next call is idling; a frame under way or a request in the commit is not.
+    if (!s->busy && s->reader.Pending() == 0)
+        s->idle.start(context_->Config().IdleTimeoutMs);
+    else
+        s->idle.stop();
 }
 
 void TReportServer::Send(const std::shared_ptr<Session>& s, const WireReply& reply) {
@@ -227,6 +289,7 @@ void TReportServer::Abandon(const std::shared_ptr<Session>& s, const std::string
     Send(s, err);
     s->closed = true;
     s->stall.stop();
+    s->idle.stop();
     if (QTcpSocket* sock = std::exchange(s->socket, nullptr)) {
         sock->disconnect();
         Linger(sock);

@@ -7,6 +7,11 @@
 // be trusted after it); a well-framed message of the wrong shape gets an error answer and the
 // connection stays.
 //
+// What clients may hold is bounded (ServerConfig): connections in all and per address (one
+// more is answered with an error and closed), a connection silent past the idle time-out is
+// closed, and when the unfinished frames of all connections pass their budget the connection
+// holding most is cut off.
+//
 // Group commit: the "Request" calls that arrive together (from any number of clients) are
 // checked one by one, then stored in one commit, and only then answered.
 #pragma once
@@ -60,6 +65,9 @@ private:
     void Send(const std::shared_ptr<Session>& s, const WireReply& reply);
     void Abandon(const std::shared_ptr<Session>& s, const std::string& why);
     void Flush();
+    // Cuts off the connection holding most unfinished frame bytes while all hold more than
+    // the budget.
+    void KeepToBufferBudget();
 
     std::shared_ptr<TServerContext> context_;
     TJobRunner* runner_;

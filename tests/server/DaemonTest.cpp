@@ -289,6 +289,64 @@ TEST_F(BadClients, ArrayBoundsThatOnceEndedTheDaemonAreAnsweredAndItStaysUp) {
 }
 
 // Eight clients at once: every request gets its own job number and every one is stored.
+// What clients may hold is bounded: connections from one address and in all, silent
+// connections, and the bytes of unfinished frames of all connections together. Each limit
+// answers the client it refuses with an error that says why and closes it; everyone else is
+// served.
+TEST(ClientLimits, EachLimitRefusesWithAReasonAndOthersAreServed) {
+    const auto served = [](int port) {
+        TSocketConnection c;
+        c.Address = "127.0.0.1";
+        c.Port = port;
+        c.ServerName = ReportCounterClassName;
+        c.Open();
+        Variant power = OleCall(c.GetServer(), "GetPower", {Row({"DEMO", "DS", "KELT58", ""})});
+        return power[0].ToString() == "Y";
+    };
+    const struct {
+        const char* name;
+        const char* setting;
+        int kept;                    // connections opened first and kept open
+        QByteArray keptSend;         // what each kept connection sends
+        QByteArray lastSend;         // what the last connection sends
+        const char* lastError;       // the error the last connection gets
+        bool othersAfterKeptClose;   // a client is served once the kept ones close
+    } cases[] = {
+        {"one address past its share", "MaxConnectionsPerPeer=3", 3, {}, {},
+         "connections from 127.0.0.1, as many as it takes from one address", true},
+        {"the server past its total", "MaxConnections=2", 2, {}, {},
+         "2 connections, as many as it takes", true},
+        {"silent past the idle time-out", "IdleTimeout=1", 0, {}, {}, "idle for 1 s", false},
+        {"unfinished frames past the budget", "MaxBufferedBytes=200000", 1,
+         Prefix(1000000) + QByteArray(80000, 'x'), Prefix(1000000) + QByteArray(150000, 'x'),
+         "bytes of unfinished frames", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation install;
+        install.AddServerSetting(c.setting);
+        Daemon daemon;
+        std::vector<std::unique_ptr<RawClient>> kept;
+        for (int i = 0; i < c.kept; ++i) {
+            kept.push_back(std::make_unique<RawClient>(daemon.Port()));
+            if (!c.keptSend.isEmpty())
+                kept.back()->Stream(c.keptSend);
+        }
+        if (c.kept > 0)
+            EXPECT_FALSE(kept.back()->Receive(300)) << "the kept connections are not refused";
+        RawClient last(daemon.Port());
+        if (!c.lastSend.isEmpty())
+            last.Stream(c.lastSend);
+        EXPECT_NE(ErrorOf(last.Receive()).find(c.lastError), std::string::npos)
+            << ErrorOf(last.Receive(0));
+        EXPECT_TRUE(last.ClosedByServer());
+        if (c.othersAfterKeptClose)
+            kept.clear();
+        EXPECT_TRUE(served(daemon.Port()));
+        EXPECT_TRUE(daemon.Running());
+    }
+}
+
 TEST(ConcurrentClients, EveryAnsweredJobIsInTheQueue) {
     Installation install;
     Daemon daemon;
