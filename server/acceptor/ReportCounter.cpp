@@ -28,10 +28,40 @@ TdmReportCounter::TdmReportCounter(std::shared_ptr<TServerContext> context)
         "GetPower", [this](std::span<Variant> a) { return GetPower(a[0].Deref()); }, 1, 1);
 }
 
+TdmReportCounter::TChecked TdmReportCounter::Check(const Variant& request) {
+    TChecked c;
+    try {
+        c.Request = CheckRequestShape(request);
+    } catch (const ERequestRefused& e) {
+        c.Refusal = e.what();
+        return c;
+    } catch (const Exception& e) {
+        c.Refusal = e.what();
+        c.Unreadable = true;
+        return c;
+    }
+    try {
+        const QByteArray wire = VariantToCbor(request).toCbor();
+        c.Wire.assign(wire.constData(), std::size_t(wire.size()));
+    } catch (const Exception& e) {
+        c.EncodeError = e.what();
+    }
+    return c;
+}
+
 std::optional<TJobRecord> TdmReportCounter::Prepare(const Variant& request) {
+    return Admit(Check(request));
+}
+
+std::optional<TJobRecord> TdmReportCounter::Admit(const TChecked& checked) {
     lastError_.clear();
     try {
-        const TJobRequest r = CheckRequestShape(request);
+        if (!checked.Refusal.empty()) {
+            if (checked.Unreadable)
+                throw Exception(checked.Refusal);
+            throw ERequestRefused(checked.Refusal);
+        }
+        const TJobRequest& r = checked.Request;
         TErpDatabase& erp = context_->Erp();
         const auto user = erp.FindUser(r.UserCode);
         if (!user)
@@ -55,8 +85,9 @@ std::optional<TJobRecord> TdmReportCounter::Prepare(const Variant& request) {
         job.RunMode = r.RunMode;
         job.NotifyMode = r.NotifyMode;
         job.Periodic = r.Periodic;
-        const QByteArray wire = VariantToCbor(request).toCbor();
-        job.Request.assign(wire.constData(), std::size_t(wire.size()));
+        if (!checked.EncodeError.empty())
+            throw Exception(checked.EncodeError);
+        job.Request = checked.Wire;
         if (r.Periodic) {
             job.Schedule = r.Schedule->Describe();
             job.NextRun = r.Schedule->FirstRun(job.AcceptedAt);

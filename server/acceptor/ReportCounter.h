@@ -35,7 +35,20 @@ public:
     // The whole "Request": the reply text, or "ERROR" with ErrorDescript set.
     std::string Request(const Variant& request);
     // The job a request makes, checked; nothing on refusal (ErrorDescript then says why).
+    // Prepare is Check, which needs nothing of the server and may run on any thread (the
+    // daemon checks big requests beside its event loop), then Admit with the ERP database.
     std::optional<TJobRecord> Prepare(const Variant& request);
+
+    // A request's shape checked and its wire form made, or why not.
+    struct TChecked {
+        TJobRequest Request;
+        std::string Wire;        // the request's wire form, as stored
+        std::string EncodeError; // why the wire form could not be made (told after the ERP's)
+        std::string Refusal;     // empty when the shape is right
+        bool Unreadable = false; // the refusal is a failure to read, not a wrong shape
+    };
+    static TChecked Check(const Variant& request);
+    std::optional<TJobRecord> Admit(const TChecked& checked);
     // The reply for a job stored under id.
     std::string Accepted(const TJobRecord& job, std::int64_t id);
     // Records a failure of the store for this object's request.

@@ -89,6 +89,8 @@ int TReportServer::Port() const {
 
 void TReportServer::Stop() {
     runTimer_.stop();
+    // Big frames under way finish; what they give back finds its connection closed.
+    workers_.waitForDone();
     if (!pending_.empty())
         Flush();
     server_.close();
@@ -220,31 +222,23 @@ void TReportServer::KeepToBufferBudget() {
 
 void TReportServer::Process(const std::shared_ptr<Session>& s) {
     while (!s->busy && !s->closed) {
+        std::optional<QByteArray> body;
         std::optional<QCborValue> item;
         try {
-            item = s->reader.Next();
+            body = s->reader.NextBody();
+            if (!body)
+                break;
+            if (body->size() >= AsideFrameBytes) {
+                HandleAside(s, std::move(*body));
+                return;
+            }
+            item = TFrameReader::ReadBody(*body);
         } catch (const EWireError& e) {
             Abandon(s, e.what());
             return;
         }
-        if (!item)
-            break;
-        // A frame that was read whole leaves the stream in step, so a failure while handling it
-        // is answered and the connection stays; anything that is not even a standard exception
-        // leaves nothing to trust, and the connection goes. Nothing a client sends may leave
-        // this loop by an exception: that would end the event loop and every other client.
-        try {
-            Handle(s, *item);
-        } catch (const std::exception& e) {
-            WireReply err;
-            err.Ok = false;
-            err.Error = std::string("The call could not be handled: ") + e.what();
-            err.Code = InvokeException;
-            Send(s, err);
-        } catch (...) {
-            Abandon(s, "The call failed in an unknown way");
+        if (!HandleSafely(s, *item))
             return;
-        }
     }
     if (s->closed)
         return;
@@ -261,6 +255,103 @@ void TReportServer::Process(const std::shared_ptr<Session>& s) {
         s->idle.start(context_->Config().IdleTimeoutMs);
     else
         s->idle.stop();
+}
+
+bool TReportServer::HandleSafely(const std::shared_ptr<Session>& s, const QCborValue& item) {
+    // A frame that was read whole leaves the stream in step, so a failure while handling it is
+    // answered and the connection stays; anything that is not even a standard exception leaves
+    // nothing to trust, and the connection goes. Nothing a client sends may leave the event
+    // loop by an exception: that would end it and every other client.
+    try {
+        Handle(s, item);
+    } catch (const std::exception& e) {
+        WireReply err;
+        err.Ok = false;
+        err.Error = std::string("The call could not be handled: ") + e.what();
+        err.Code = InvokeException;
+        Send(s, err);
+    } catch (...) {
+        Abandon(s, "The call failed in an unknown way");
+        return false;
+    }
+    return true;
+}
+
+struct TReportServer::TAside {
+    QCborValue item;
+    std::string unreadable; // why the frame could not be read: the stream cannot be trusted
+    std::optional<TdmReportCounter::TChecked> checked; // a "Request" call, checked
+    std::string submission;
+};
+
+void TReportServer::HandleAside(const std::shared_ptr<Session>& s, QByteArray body) {
+    s->busy = true;
+    s->stall.stop();
+    s->idle.stop();
+    std::weak_ptr<Session> weak = s;
+    workers_.start([this, weak, body = std::move(body)] {
+        auto aside = std::make_shared<TAside>();
+        try {
+            aside->item = TFrameReader::ReadBody(body);
+            try {
+                const WireRequest req = DecodeRequest(aside->item);
+                if (!req.IsOpen && UpperAscii(req.Call.Name) == "REQUEST" &&
+                    req.Call.Kind == int(InvokeKind::Method) && req.Call.Args.size() == 1) {
+                    aside->checked = TdmReportCounter::Check(req.Call.Args[0]);
+                    aside->submission = req.Call.Submission;
+                }
+            } catch (const std::exception&) {
+                // Not a well-formed call: Handle answers it on the loop.
+            }
+        } catch (const std::exception& e) {
+            aside->unreadable = e.what();
+        } catch (...) {
+            aside->unreadable = "The frame could not be read";
+        }
+        // Back on the event loop; dropped with the server if it is gone by then.
+        QMetaObject::invokeMethod(
+            &server_,
+            [this, weak, aside] {
+                if (auto p = weak.lock())
+                    Resume(p, *aside);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TReportServer::Resume(const std::shared_ptr<Session>& s, TAside& aside) {
+    s->busy = false;
+    if (s->closed)
+        return;
+    if (!aside.unreadable.empty()) {
+        Abandon(s, aside.unreadable);
+        return;
+    }
+    if (aside.checked && s->object) {
+        auto job = s->counter->Admit(*aside.checked);
+        if (job) {
+            job->Submission = aside.submission;
+            Enqueue(s, std::move(*job));
+            return;
+        }
+        WireReply reply;
+        reply.Result = "ERROR";
+        Send(s, reply);
+    } else if (!HandleSafely(s, aside.item)) {
+        return;
+    }
+    Process(s);
+}
+
+void TReportServer::Enqueue(const std::shared_ptr<Session>& s, TJobRecord job) {
+    pending_.push_back({s, std::move(job)});
+    s->busy = true;
+    if (CommitEach) {
+        Flush();
+    } else if (!flushQueued_) {
+        flushQueued_ = true;
+        QTimer::singleShot(0, &server_, [this] { Flush(); });
+    }
 }
 
 void TReportServer::Send(const std::shared_ptr<Session>& s, const WireReply& reply) {
@@ -342,14 +433,7 @@ void TReportServer::Handle(const std::shared_ptr<Session>& s, const QCborValue& 
         // A request sent again after its answer was lost names the same submission: the store
         // then gives the first job's number instead of a second job.
         job->Submission = call.Submission;
-        pending_.push_back({s, std::move(*job)});
-        s->busy = true;
-        if (CommitEach) {
-            Flush();
-        } else if (!flushQueued_) {
-            flushQueued_ = true;
-            QTimer::singleShot(0, &server_, [this] { Flush(); });
-        }
+        Enqueue(s, std::move(*job));
         return;
     }
     // Any other call: invoked on the object, by-reference arguments sent back.

@@ -12,6 +12,10 @@
 // closed, and when the unfinished frames of all connections pass their budget the connection
 // holding most is cut off.
 //
+// A big frame (AsideFrameBytes and more) is read and, for a "Request", checked on a worker
+// thread beside the event loop, so that others are served meanwhile; its connection waits, and
+// its answer comes in order. The ERP look-ups and the commit stay on the loop.
+//
 // Group commit: the "Request" calls that arrive together (from any number of clients) are
 // checked one by one, then stored in one commit, and only then answered.
 #pragma once
@@ -23,6 +27,7 @@
 #include "platform/WireFormat.h"
 
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -51,8 +56,11 @@ public:
     // (for measuring what group commit gains).
     bool CommitEach = false;
 
+    static constexpr qsizetype AsideFrameBytes = 256 * 1024;
+
 private:
     struct Session;
+    struct TAside; // what the worker made of a big frame
     struct PendingRequest {
         std::shared_ptr<Session> session;
         TJobRecord job;
@@ -62,6 +70,11 @@ private:
     void Feed(const std::shared_ptr<Session>& s);
     void Process(const std::shared_ptr<Session>& s);
     void Handle(const std::shared_ptr<Session>& s, const QCborValue& item);
+    // Handle, with every failure answered (false: the connection was closed).
+    bool HandleSafely(const std::shared_ptr<Session>& s, const QCborValue& item);
+    void HandleAside(const std::shared_ptr<Session>& s, QByteArray body);
+    void Resume(const std::shared_ptr<Session>& s, TAside& aside);
+    void Enqueue(const std::shared_ptr<Session>& s, TJobRecord job);
     void Send(const std::shared_ptr<Session>& s, const WireReply& reply);
     void Abandon(const std::shared_ptr<Session>& s, const std::string& why);
     void Flush();
@@ -77,6 +90,8 @@ private:
     bool flushQueued_ = false;
     bool runQueued_ = false;
     QTimer runTimer_;
+    // Last, so that it is destroyed first: its workers finish before the rest goes.
+    QThreadPool workers_;
 };
 
 

@@ -269,6 +269,13 @@ void CheckValueCount(const QByteArray& body) {
 } // namespace
 
 std::optional<QCborValue> TFrameReader::Next() {
+    const auto body = NextBody();
+    if (!body)
+        return std::nullopt;
+    return ReadBody(*body);
+}
+
+std::optional<QByteArray> TFrameReader::NextBody() {
     if (Pending() < 4)
         return std::nullopt;
     const quint32 n = qFromBigEndian<quint32>(buffer_.constData() + pos_);
@@ -288,6 +295,10 @@ std::optional<QCborValue> TFrameReader::Next() {
         buffer_.remove(0, pos_);
         pos_ = 0;
     }
+    return body;
+}
+
+QCborValue TFrameReader::ReadBody(const QByteArray& body) {
     CheckValueCount(body);
     QCborStreamReader reader(body);
     const QCborValue item = QCborValue::fromCbor(reader);

@@ -94,6 +94,11 @@ public:
     // for a length of 0 or above the cap (as soon as the length is in) and for a body that is
     // not one well-formed CBOR item. After an error the stream cannot be resynchronised.
     std::optional<QCborValue> Next();
+    // Next in two steps, for a reader that reads the item elsewhere (a big frame beside an
+    // event loop): the next whole frame's body, its length checked; and the reading of a body
+    // into its item. Each raises EWireError as Next does.
+    std::optional<QByteArray> NextBody();
+    static QCborValue ReadBody(const QByteArray& body);
     // Bytes received that belong to no whole frame yet.
     qsizetype Pending() const { return buffer_.size() - pos_; }
     std::uint32_t Cap() const { return cap_; }

@@ -2,6 +2,7 @@
 // frames and stalled clients, concurrent clients, and a clean stop on SIGTERM.
 #include "ServerFixture.h"
 
+#include "acceptor/ReportServer.h"
 #include "runner/JobRunner.h"
 #include "store/SqliteJobStore.h"
 
@@ -294,14 +295,25 @@ TEST_F(BadClients, ArrayBoundsThatOnceEndedTheDaemonAreAnsweredAndItStaysUp) {
 // answers the client it refuses with an error that says why and closes it; everyone else is
 // served.
 TEST(ClientLimits, EachLimitRefusesWithAReasonAndOthersAreServed) {
+    // The server learns of closed connections as their closes arrive: a client is served
+    // within a moment of them.
     const auto served = [](int port) {
-        TSocketConnection c;
-        c.Address = "127.0.0.1";
-        c.Port = port;
-        c.ServerName = ReportCounterClassName;
-        c.Open();
-        Variant power = OleCall(c.GetServer(), "GetPower", {Row({"DEMO", "DS", "KELT58", ""})});
-        return power[0].ToString() == "Y";
+        for (int attempt = 0;; ++attempt) {
+            try {
+                TSocketConnection c;
+                c.Address = "127.0.0.1";
+                c.Port = port;
+                c.ServerName = ReportCounterClassName;
+                c.Open();
+                Variant power =
+                    OleCall(c.GetServer(), "GetPower", {Row({"DEMO", "DS", "KELT58", ""})});
+                return power[0].ToString() == "Y";
+            } catch (const EOleError& e) {
+                if (attempt == 100)
+                    throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
     };
     const struct {
         const char* name;
@@ -345,6 +357,56 @@ TEST(ClientLimits, EachLimitRefusesWithAReasonAndOthersAreServed) {
         EXPECT_TRUE(served(daemon.Port()));
         EXPECT_TRUE(daemon.Running());
     }
+}
+
+// A big request (50,000 list codes, 1 MB) is read and checked beside the event loop:
+// a small call sent after it by another client is answered first, and the big one is then
+// accepted and stored whole.
+TEST(BigRequests, AreCheckedWhileOthersAreServed) {
+    Installation install;
+    Daemon daemon;
+    RequestOptions later;
+    later.runMode = 2;
+    later.runAt = Now() + 30; // stored, not run during the test
+    Variant request = MakeRequest(later);
+    std::vector<Variant> list{Variant(std::string(1, '\x05'))};
+    for (int i = 0; i < 50000; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "C%06d", i);
+        list.push_back(Row({code, "客戶"}));
+    }
+    request[2][6] = Variant::ArrayOf(list);
+    const QByteArray big =
+        EncodeFrame(EncodeCall(WireCall{"Request", int(InvokeKind::Method), {request}, {}, {}}));
+    ASSERT_GE(big.size(), TReportServer::AsideFrameBytes);
+
+    RawClient bigClient(daemon.Port());
+    bigClient.Send(EncodeFrame(EncodeOpen(ReportCounterClassName)));
+    ASSERT_TRUE(bigClient.Receive());
+    RawClient small(daemon.Port());
+    small.Send(EncodeFrame(EncodeOpen(ReportCounterClassName)));
+    ASSERT_TRUE(small.Receive());
+
+    bigClient.Send(big);
+    // The big frame is in the server's hands (a megabyte over loopback) before the small call
+    // leaves; its reading and checking take far longer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    small.Send(EncodeFrame(EncodeCall(
+        WireCall{"GetPower", int(InvokeKind::Method), {Row({"DEMO", "DS", "KELT58", ""})}, {}, {}})));
+    const auto power = small.Receive();
+    ASSERT_TRUE(power);
+    EXPECT_EQ(DecodeReply(*power).Result[0].ToString(), "Y");
+    // The big request's answer is not in yet when the small call's is.
+    EXPECT_FALSE(bigClient.Receive(0)) << "the big request held up the other client";
+    const auto answer = bigClient.Receive(60000);
+    ASSERT_TRUE(answer);
+    const std::string reply = DecodeReply(*answer).Result.ToString();
+    ASSERT_EQ(reply.rfind("Job ", 0), 0u) << reply;
+    TSqliteJobStore store(install.QueueFile());
+    const auto job = store.GetJob(std::stoll(reply.substr(4)));
+    ASSERT_TRUE(job);
+    EXPECT_GT(job->Request.size(), std::size_t(big.size()) * 9 / 10) << "stored whole";
+    EXPECT_EQ(daemon.Stop(), 0);
 }
 
 TEST(ConcurrentClients, EveryAnsweredJobIsInTheQueue) {
