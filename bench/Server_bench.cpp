@@ -8,6 +8,11 @@
 //   BM_Clients8/group         accepted requests per second from 8 concurrent clients
 //   BM_Clients8/each          the same with one commit per request (reportcounterd
 //                             --commit-each yes)
+//   BM_RoundTripUnderAttack   one client's "GetPower" round trip while other clients attack
+//                             the server: /0 nobody (the baseline), /1 broken frames without
+//                             end, /2 20 connections each holding a partial 16 MiB frame, /3 500
+//                             idle connections, /4 big requests (50,000 list codes) one after
+//                             another, /5 bursts of 200 connections
 //
 //   server_bench [benchmark arguments]
 #include "../tests/server/ServerFixture.h"
@@ -17,9 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtEndian>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <atomic>
 #include <thread>
 
 using namespace nuv;
@@ -162,6 +170,119 @@ void BM_Clients8_each(benchmark::State& state) {
 }
 BENCHMARK(BM_Clients8_group)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Clients8_each)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// --- a client's round trip while others attack ----------------------------------------------
+
+QByteArray Prefix(quint32 n) {
+    QByteArray b(4, Qt::Uninitialized);
+    qToBigEndian(n, b.data());
+    return b;
+}
+
+// A socket to the daemon written with plain system calls, so that the attack threads need no
+// Qt event loop.
+int ConnectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void WriteAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, std::size_t(bytes.size() - done),
+                                 MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+const char* const AttackNames[] = {"nobody", "broken frames", "partial 16 MiB frames",
+                                   "500 idle connections", "big requests",
+                                   "bursts of 200 connections"};
+
+void BM_RoundTripUnderAttack(benchmark::State& state) {
+    const int attack = int(state.range(0));
+    state.SetLabel(AttackNames[attack]);
+    Installation install;
+    Daemon daemon;
+    const int port = daemon.Port();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> attackers;
+    std::vector<int> held;
+    if (attack == 1) {
+        attackers.emplace_back([&] {
+            while (!stop) {
+                const int fd = ConnectTo(port);
+                WriteAll(fd, Prefix(2) + QByteArray("\xff\xff", 2));
+                ::close(fd);
+            }
+        });
+    } else if (attack == 2) {
+        for (int i = 0; i < 20; ++i)
+            if (const int fd = ConnectTo(port); fd >= 0) {
+                WriteAll(fd, Prefix(16u << 20) + QByteArray(4 << 20, 'x'));
+                held.push_back(fd);
+            }
+    } else if (attack == 3) {
+        for (int i = 0; i < 500; ++i)
+            if (const int fd = ConnectTo(port); fd >= 0)
+                held.push_back(fd);
+    } else if (attack == 4) {
+        Variant request = TimedRequest();
+        std::vector<Variant> list{Variant(std::string(1, '\x05'))};
+        for (int i = 0; i < 50000; ++i)
+            list.push_back(Row({"C" + std::to_string(100000 + i), "客戶"}));
+        request[2][6] = Variant::ArrayOf(list);
+        attackers.emplace_back([&, request] {
+            TSocketConnection c;
+            c.Address = "127.0.0.1";
+            c.Port = port;
+            c.ServerName = ReportCounterClassName;
+            c.CallTimeout = 600000;
+            c.Open();
+            while (!stop)
+                OleCall(c.GetServer(), "Request", {request});
+        });
+    } else if (attack == 5) {
+        attackers.emplace_back([&] {
+            while (!stop) {
+                std::vector<int> burst;
+                for (int i = 0; i < 200; ++i)
+                    burst.push_back(ConnectTo(port));
+                for (int fd : burst)
+                    if (fd >= 0)
+                        ::close(fd);
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    TSocketConnection c;
+    c.Address = "127.0.0.1";
+    c.Port = port;
+    c.ServerName = ReportCounterClassName;
+    c.Open();
+    const Variant args = Row({"DEMO", "DS", "KELT58", ""});
+    for (auto _ : state) {
+        if (OleCall(c.GetServer(), "GetPower", {args})[0].ToString() != "Y")
+            state.SkipWithError("GetPower was not answered");
+    }
+    stop = true;
+    c.Close();
+    for (int fd : held)
+        ::close(fd);
+    for (auto& t : attackers)
+        t.join();
+}
+BENCHMARK(BM_RoundTripUnderAttack)->DenseRange(0, 5)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -27,6 +27,18 @@ protected:
         EXPECT_EQ(reply.rfind("Job ", 0), 0u) << reply << " / " << counter->ErrorDescript();
         return reply.rfind("Job ", 0) == 0 ? std::stoll(reply.substr(4)) : 0;
     }
+    // The job's run cut off by a crash and recorded as interrupted, then its repeat begun and
+    // cut off in turn: the numbers of both runs.
+    std::pair<std::int64_t, std::int64_t> CutOffTwice(std::int64_t id) {
+        const auto job = context->Store().GetJob(id);
+        const std::int64_t cut = context->Store().BeginRun(id, job->NextRun, NowText(), 0);
+        TRunRecord first;
+        first.Id = cut;
+        first.JobId = id;
+        first.Status = RunInterrupted;
+        context->Store().FinishRun(first, JobRunning, job->NextRun, false);
+        return {cut, context->Store().BeginRun(id, job->NextRun, NowText(), cut)};
+    }
 };
 
 TEST_F(Runner, AtOnceJobRunsAndItsOutputShowsConditionsAndSelectedItems) {
@@ -146,13 +158,7 @@ TEST_F(Runner, WhatACutOffRunWroteIsRemovedWhenItIsRepeated) {
     // The repeat cut off too: its file goes as well.
     const std::int64_t second = Submit(MakeRequest());
     const auto job2 = context->Store().GetJob(second);
-    const std::int64_t first = context->Store().BeginRun(second, job2->NextRun, NowText(), 0);
-    TRunRecord r;
-    r.Id = first;
-    r.JobId = second;
-    r.Status = RunInterrupted;
-    context->Store().FinishRun(r, JobRunning, job2->NextRun, false);
-    const std::int64_t again = context->Store().BeginRun(second, job2->NextRun, NowText(), first);
+    const std::int64_t again = CutOffTwice(second).second;
     const std::string repeatFile = OutputFileOf(install.OutputPath(), *job2, again);
     WriteFile(repeatFile, "written by the repeat before the crash");
     runner.Recover();
@@ -161,14 +167,7 @@ TEST_F(Runner, WhatACutOffRunWroteIsRemovedWhenItIsRepeated) {
 
 TEST_F(Runner, RepeatCutOffAgainIsGivenUpAndRecorded) {
     const std::int64_t id = Submit(MakeRequest());
-    auto job = context->Store().GetJob(id);
-    const std::int64_t cut = context->Store().BeginRun(id, job->NextRun, NowText(), 0);
-    TRunRecord first;
-    first.Id = cut;
-    first.JobId = id;
-    first.Status = RunInterrupted;
-    context->Store().FinishRun(first, JobRunning, job->NextRun, false);
-    context->Store().BeginRun(id, job->NextRun, NowText(), cut);
+    CutOffTwice(id);
     const auto s = runner.Recover();
     EXPECT_EQ(s.Interrupted, 1);
     EXPECT_EQ(s.Reruns, 0);
