@@ -316,7 +316,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         server.reset();
         server = std::make_unique<Server>(run->install.config);
     }
-    // What the server let go of (its sockets) is deleted now, not at the end of the run.
+    // What the server let go of (its sockets, their timers) is deleted before the next input:
+    // memory held over from one input to the next sets off libFuzzer's leak check, which is
+    // slow.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -33,10 +33,14 @@ void Linger(QTcpSocket* sock) {
     };
     QObject::connect(sock, &QTcpSocket::bytesWritten, sock, shutWhenSent);
     QObject::connect(sock, &QTcpSocket::readyRead, sock, [sock] { sock->readAll(); });
-    QTimer::singleShot(LingerMs, sock, [sock] {
+    // A timer of the socket's own, which goes with it when the client closes first.
+    auto* limit = new QTimer(sock);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, sock, [sock] {
         sock->abort();
         sock->deleteLater();
     });
+    limit->start(LingerMs);
     sock->readAll();
     sock->flush();
     shutWhenSent();
