@@ -92,7 +92,7 @@ bool ReadAll(int fd, char* p, std::size_t n) {
 }
 
 void BM_BareRoundTripAndCommit(benchmark::State& state) {
-    const QByteArray frame = EncodeFrame(EncodeCall(WireCall{"Request", 0, {TimedRequest()}, {}}));
+    const QByteArray frame = EncodeFrame(EncodeCall(WireCall{"Request", 0, {TimedRequest()}, {}, {}}));
     const std::size_t size = std::size_t(frame.size());
     int port = 0;
     const int lfd = Listener(port);
@@ -212,6 +212,11 @@ void BM_RoundTripUnderAttack(benchmark::State& state) {
     const int attack = int(state.range(0));
     state.SetLabel(AttackNames[attack]);
     Installation install;
+    // All clients here come from 127.0.0.1: the idle connections and the bursts are let in
+    // past the share of one address, so that the measuring client still gets its connection
+    // and what is measured is the server's work with them.
+    if (attack == 3 || attack == 5)
+        install.AddServerSetting("MaxConnectionsPerPeer=1000");
     Daemon daemon;
     const int port = daemon.Port();
     std::atomic<bool> stop{false};

@@ -242,7 +242,7 @@ void ExpectServed(int port) {
     static const std::string bytes =
         Frame(Body(EncodeOpen(ReportCounterClassName))) +
         Frame(Body(EncodeCall(
-            WireCall{"GetPower", 0, {Variant::ArrayOf({"DEMO", "MARY", "KELT58", ""})}, {}})));
+            WireCall{"GetPower", 0, {Variant::ArrayOf({"DEMO", "MARY", "KELT58", ""})}, {}, {}})));
     Client c(port);
     c.Write(bytes.data(), bytes.size());
     if (!Pump([&] { return c.Replies().size() >= 2 || c.Closed(); }, AnswerBudgetMs))

@@ -266,7 +266,7 @@ TEST(WireFormat, AFrameHoldsNoMoreValuesThanItsSizeAllows) {
 // A frame that arrives byte by byte is whole only with its last byte, and the next frame
 // behind it is read as well.
 TEST(WireFormat, FramesArrivingByteByByteAreReassembled) {
-    WireCall call{"Request", 0, {Lower1({"KELT58"}), Variant::MakeNull()}, {1}};
+    WireCall call{"Request", 0, {Lower1({"KELT58"}), Variant::MakeNull()}, {1}, {}};
     QByteArray bytes = EncodeFrame(EncodeCall(call)) + EncodeFrame(EncodeOpen("X.Y"));
     TFrameReader reader;
     std::vector<QCborValue> got;

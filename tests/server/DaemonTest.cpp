@@ -193,7 +193,7 @@ TEST_F(BadClients, WrongMessagesGetAnErrorAndTheConnectionStays) {
     } cases[] = {
         {"array instead of map", QCborArray{1}, "must be a CBOR map"},
         {"call before open",
-         EncodeCall(WireCall{"GetPower", 0, {Row({"DEMO", "DS", "KELT58", ""})}, {}}),
+         EncodeCall(WireCall{"GetPower", 0, {Row({"DEMO", "DS", "KELT58", ""})}, {}, {}}),
          "No server object is open"},
         {"unknown server", EncodeOpen("Other.Server"), "not 'Other.Server'"},
         {"member name not text", QCborMap{{"call", 1}, {"kind", 0}, {"args", QCborArray{}}},
@@ -213,7 +213,7 @@ TEST_F(BadClients, WrongMessagesGetAnErrorAndTheConnectionStays) {
     auto opened = c.Receive();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(DecodeReply(*opened).Ok);
-    c.Send(EncodeFrame(EncodeCall(WireCall{"Nothing", 0, {}, {}})));
+    c.Send(EncodeFrame(EncodeCall(WireCall{"Nothing", 0, {}, {}, {}})));
     EXPECT_NE(ErrorOf(c.Receive()).find("not supported"), std::string::npos);
 }
 
@@ -270,7 +270,7 @@ TEST_F(BadClients, ArrayBoundsThatOnceEndedTheDaemonAreAnsweredAndItStaysUp) {
         }
         ASSERT_TRUE(daemon.Running());
         // The connection stays usable.
-        client.Send(EncodeFrame(EncodeCall(WireCall{"Nothing", 0, {}, {}})));
+        client.Send(EncodeFrame(EncodeCall(WireCall{"Nothing", 0, {}, {}, {}})));
         EXPECT_TRUE(client.Receive());
         ExpectOthersServed();
     }
