@@ -32,6 +32,8 @@ std::vector<Control> ControlsOf(const QByteArray& json, const char* which) {
     for (const QJsonValue& v : root.value("controls").toArray()) {
         const QJsonObject o = v.toObject();
         QString key = o.value("name").toString();
+        if (!key.isEmpty() && !o.value("owner").toString().isEmpty())
+            key = o.value("owner").toString() + "." + key;
         if (key.isEmpty()) {
             const QString kind = o.value("parent").toString() + "/" + o.value("class").toString();
             key = kind + "#" + QString::number(++unnamed[kind]);

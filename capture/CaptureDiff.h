@@ -2,9 +2,10 @@
 // that a layout change between two versions of a dialog, or between its Traditional and its
 // Simplified Chinese interface, reads as a short list.
 //
-// Controls are matched by component name; an unnamed control by its parent's name, its class
-// and its place among the unnamed controls of that class under that parent. The form itself is
-// "(form)". A control is
+// Controls are matched by component name, qualified by their owner's where the form does not
+// own them ("sp04.edBegin"); an unnamed control by its parent's name, its class and its place
+// among the unnamed controls of that class under that parent ("sp04/TLabel#2"). The form
+// itself is "(form)". A control is
 //   moved      when its left or top within its parent changed (its children, which moved with
 //              it, are not listed),
 //   resized    when its width or height changed,

@@ -40,8 +40,13 @@
  *     "controls": [                   every control of the form, parents before children,
  *       {                             siblings in the order of their parent's control list
  *         "name": "me01",             the component name ("" for an unnamed control)
+ *         "owner": "sp04",            present when the control belongs to another component
+ *                                     than the form (the parts of a selection panel: their
+ *                                     names are unique within that owner only)
  *         "class": "TMaskEdit",
- *         "parent": "tsOption1",      the parent's component name ("" for the form itself)
+ *         "parent": "tsOption1",      the parent's component name, qualified as "sp04.pnlRange"
+ *                                     when another component than the form owns it ("" for
+ *                                     the form itself)
  *         "page": "tsOption1",        the tab sheet that holds it ("" when on no page)
  *         "caption": "...",           present when the control has a Caption
  *         "text": "...",              present when the control has a Text
@@ -53,6 +58,8 @@
  *         "x": 14, "y": 48,           the top left corner within the form's client area
  *         "enabled": true, "visible": true,  the control's own properties (a control on a page
  *                                     that is not active keeps "visible": true)
+ *         "showing": true,            whether it is on the screen: visible, and so are its
+ *                                     parents, on the active page
  *         "readOnly": false,          present when the control has ReadOnly
  *         "tabOrder": 3,              windowed controls only; -1 when not in its parent's order
  *         "tabStop": true             windowed controls only

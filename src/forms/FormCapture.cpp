@@ -56,6 +56,13 @@ private:
     std::string out_;
 };
 
+// The component's name, qualified by its owner's where the form does not own it: the parts of
+// a selection panel share their names with the parts of the other panels.
+std::string QualifiedName(const TComponent* c, const TNuForm* form) {
+    const TComponent* owner = c->Owner();
+    return owner != nullptr && owner != form ? owner->Name() + "." + c->Name() : c->Name();
+}
+
 // The tab sheet that holds the control, or nullptr.
 const TTabSheet* PageOf(const TControl* c) {
     for (const TWinControl* p = c->Parent(); p != nullptr; p = p->Parent())
@@ -85,8 +92,11 @@ void AddControls(TNuForm* form, TWinControl* parent, const TControl* skip, std::
         if (c == skip)
             continue;
         JsonObject o;
-        o.Text("name", c->Name()).Text("class", c->ClassName());
-        o.Text("parent", parent == form ? std::string() : parent->Name());
+        o.Text("name", c->Name());
+        if (c->Owner() != form && c->Owner() != nullptr)
+            o.Text("owner", c->Owner()->Name());
+        o.Text("class", c->ClassName());
+        o.Text("parent", parent == form ? std::string() : QualifiedName(parent, form));
         const TTabSheet* page = PageOf(c);
         o.Text("page", page != nullptr ? page->Name() : std::string());
         if (HasProperty(c, "Caption"))
@@ -98,10 +108,11 @@ void AddControls(TNuForm* form, TWinControl* parent, const TControl* skip, std::
         o.Number("width", c->Width()).Number("height", c->Height());
         const TPoint at = c->ClientToScreen({0, 0});
         o.Number("x", at.X - origin.X).Number("y", at.Y - origin.Y);
+        TWinControl* win = c->AsWinControl();
         o.Bool("enabled", c->Enabled()).Bool("visible", c->Visible());
+        o.Bool("showing", win != nullptr ? win->Showing() : c->Visible() && parent->Showing());
         if (const TPropInfo* p = GetPropInfo(c, "ReadOnly"); p != nullptr && p->GetOrd)
             o.Bool("readOnly", p->GetOrd(c) != 0);
-        TWinControl* win = c->AsWinControl();
         if (win != nullptr)
             o.Number("tabOrder", win->TabOrder()).Bool("tabStop", win->TabStop());
         out += (out.empty() ? "" : ",\n") + o.Str();

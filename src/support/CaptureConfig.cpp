@@ -18,7 +18,7 @@ const char* const Section = "Capture";
 
 bool Exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 std::optional<bool> Switch(const std::string& value) {
@@ -54,8 +54,14 @@ TCaptureConfig ReadCaptureConfigFile(const std::string& fileName) {
     TCaptureConfig config;
     config.FileName = fileName;
     if (fileName.empty() || !Exists(fileName))
-        return config;
-    const TIniFile ini(fileName);
+        return config; // none, or a folder or device of that name
+    std::optional<TIniFile> read;
+    try {
+        read.emplace(fileName);
+    } catch (const std::exception&) {
+        return config; // a read error: as if there were none
+    }
+    const TIniFile& ini = *read;
     if (!ini.Loaded())
         return config; // unreadable: as if there were none
     const auto invalid = [&](const std::string& problem) {
