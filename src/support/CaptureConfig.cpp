@@ -2,7 +2,8 @@
 
 #include "platform/AsciiText.h"
 #include "platform/IniFile.h"
-#include "support/TarvelINI.h"
+#include "platform/Registry.h"
+#include "platform/SystemServices.h"
 #include <nuv/Exception.h>
 
 #include <cstdlib>
@@ -30,17 +31,42 @@ std::optional<bool> Switch(const std::string& value) {
     return std::nullopt;
 }
 
-// Where the file is looked for when no override is set: beside the TarvelC.ini the client
-// reads, else in the installation folder. Empty when there is no installation.
+std::string WithSeparator(std::string path) {
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+// Where the file is looked for when no override is set: in the user's profile folder when the
+// installation keeps profiles there (ProfileType other than 0) and the file is there, else in
+// the installation folder, the registry's ClientPath. Empty when there is no installation. The
+// registry is read here rather than through TTarvelIniC: the capture needs the folders alone,
+// not the client's whole configuration.
 std::string LocateFile() {
     try {
-        TTarvelIniC tarvel;
-        if (tarvel.BasePath.empty())
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKeyReadOnly("Software\\NUV\\Tarvel"))
             return {};
-        const std::string beside = tarvel.ProfilePath + CaptureConfigFileName;
-        if (tarvel.ProfilePath != tarvel.BasePath && Exists(beside))
-            return beside;
-        return tarvel.BasePath + CaptureConfigFileName;
+        const auto text = [&](const char* name) {
+            return reg.GetDataType(name) == TRegDataType::rdInteger
+                       ? std::to_string(reg.ReadInteger(name))
+                       : reg.ReadString(name);
+        };
+        const std::string base = WithSeparator(text("ClientPath"));
+        const std::string profileType = text("ProfileType");
+        if (base.empty())
+            return {};
+        if (!profileType.empty() && profileType != "0") {
+            const std::string beside =
+                base + "Profile/" + GetUserName() + "/" + CaptureConfigFileName;
+            if (Exists(beside))
+                return beside;
+        }
+        return base + CaptureConfigFileName;
     } catch (const Exception&) {
         // A registry file that cannot be read is reported where the dialog reads its
         // installation; without it there is no place to look.

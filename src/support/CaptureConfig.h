@@ -2,8 +2,9 @@
 // NuvCapture.ini of the client installation, beside TarvelC.ini.
 //
 // The file is $NUV_CAPTURE_INI when that is set and not empty; else NuvCapture.ini in the
-// folder TarvelC.ini is read from (the user's profile folder or the installation folder named
-// by the registry's ClientPath), else in the installation folder. Its section [Capture]:
+// user's profile folder (<ClientPath>/Profile/<user>/, where the registry's ProfileType is not
+// 0) when it is there, else in the installation folder named by the registry's ClientPath.
+// Its section [Capture]:
 //
 //     Enabled=1                     1/0, Y/N, Yes/No, True/False (without case)
 //     Library=NuvJsonCapture.so     the tool's library; a relative path is taken from the

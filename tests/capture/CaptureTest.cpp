@@ -232,7 +232,7 @@ TEST_F(CaptureTest, ConfigurationAndToolDecideTheButtonAndTheMessage) {
 
 // A configuration file that cannot be read (here a folder of that name) counts as none; the
 // override NUV_CAPTURE_INI names a file anywhere, and a configuration in the user's profile
-// folder, beside the TarvelC.ini read from there, wins over the installation's.
+// folder wins over the installation's.
 TEST_F(CaptureTest, WhereTheConfigurationIsFound) {
     std::filesystem::create_directories(dir / "App/NuvCapture.ini");
     TfrmKelt58* d = Open();
