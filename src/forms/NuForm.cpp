@@ -1,12 +1,14 @@
 #include "forms/NuForm.h"
 
+#include "forms/FormCapture.h"
+
 #include <utility>
 
 namespace nuv {
 
 namespace {
 TFormCreationListener& CreationListener() {
-    static TFormCreationListener listener;
+    static TFormCreationListener listener = &CaptureFormOnCreate;
     return listener;
 }
 } // namespace

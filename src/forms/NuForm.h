@@ -4,10 +4,10 @@
 // Manager to the converter.
 //
 // Creation: FormCreate (the form's OnCreate) tells the form-creation listener, when one is
-// installed, that the form was created, and marks the captions as not yet converted. No
-// layout-capture tool exists on this platform, so normally no listener is installed and
-// creation tells nothing; a listener's failure of the general class is shown in a plain
-// message box and does not stop the form from being created.
+// installed, that the form was created, and marks the captions as not yet converted. The
+// listener is the capture adapter (FormCapture.h) unless it is replaced: it adds the capture
+// button when a layout capture tool is configured. A listener's failure of the general class is
+// shown in a plain message box and does not stop the form from being created.
 //
 // Conversion: descendants call ConvertCaptions when the form is shown. It converts once; when
 // the converter raises (a Manager call failed or answered a value of another kind), the error
@@ -27,8 +27,8 @@ namespace nuv {
 
 class TNuForm;
 
-// Told of every root form created. Replaces the listener; an empty one removes it. Returns the
-// previous listener.
+// Told of every root form created (at first CaptureFormOnCreate). Replaces the listener; an
+// empty one removes it. Returns the previous listener.
 using TFormCreationListener = std::function<void(TNuForm* Form)>;
 TFormCreationListener SetFormCreationListener(TFormCreationListener listener);
 

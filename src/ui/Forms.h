@@ -297,5 +297,7 @@ extern TScreen* Screen;
 
 // Renders the form (shown or not) into a PNG file; false when the file cannot be written.
 bool GrabForm(TCustomForm* form, const std::string& path);
+// The same picture as PNG bytes; empty when the form has no window to grab.
+std::string GrabFormPng(TCustomForm* form);
 
 } // namespace nuv

@@ -71,6 +71,13 @@ Variant NewManagerObject(const Script& s) {
     m->Method("Connect", [](std::span<Variant>) { return Variant(); });
     m->Method("CallHelp", [](std::span<Variant>) { return Variant(); });
     m->Method("VersionType", [s](std::span<Variant>) { return Variant(s->VersionType); });
+    if (s->ConvertScript)
+        for (const bool toSimplified : {true, false})
+            m->Method(toSimplified ? "BIG5toGB" : "GBtoBig5", [s, toSimplified](std::span<Variant> a) {
+                const Variant v = a.empty() ? Variant() : a[0].Deref();
+                return v.Type() == VarType::Text ? Variant(s->ConvertScript(v.ToString(), toSimplified))
+                                                 : v;
+            });
     const std::pair<const char*, std::function<Variant()>> services[] = {
         {"Com_VarManager", [s] { return NewVarManager(s); }},
         {"Com_Validator", [s] { return NewValidator(s); }},

@@ -43,6 +43,10 @@ struct FakeHostScript {
     std::string PhraseAnswer;
     std::string InputDayAnswer;
     bool InputDayMissing = false; // "InputDayC.Class1" cannot be created
+    // Manager.BIG5toGB and GBtoBig5: map a text to Simplified characters (toSimplified) or
+    // back; unset, the Manager has no such calls (a dialog shown in code page 936 then keeps its
+    // texts). Other values come back as they are.
+    std::function<std::string(const std::string& text, bool toSimplified)> ConvertScript;
 
     std::shared_ptr<CallLog> Log = std::make_shared<CallLog>();
 };

@@ -1,21 +1,24 @@
 // A picture of a form for the documentation and the tests: its client area inside a drawn
-// window frame and caption bar, saved as PNG.
+// window frame and caption bar, as PNG bytes or saved as a PNG file.
 #include "ui/Forms.h"
 
 #include "ui/qt/QtBridge.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPixmap>
 
 namespace nuv {
 
-bool GrabForm(TCustomForm* form, const std::string& path) {
+namespace {
+
+QImage FramedPicture(TCustomForm* form) {
     if (form == nullptr)
-        return false;
+        return {};
     QWidget* w = WidgetOf(form);
     if (w == nullptr)
-        return false;
+        return {};
     QCoreApplication::processEvents();
     QPixmap client = w->grab();
     bool framed = form->BorderStyle() != TBorderStyle::bsNone;
@@ -44,7 +47,26 @@ bool GrabForm(TCustomForm* form, const std::string& path) {
     }
     p.drawPixmap(fw, fw + title, client);
     p.end();
-    return img.save(ToQString(path), "PNG");
+    return img;
+}
+
+} // namespace
+
+bool GrabForm(TCustomForm* form, const std::string& path) {
+    const QImage img = FramedPicture(form);
+    return !img.isNull() && img.save(ToQString(path), "PNG");
+}
+
+std::string GrabFormPng(TCustomForm* form) {
+    const QImage img = FramedPicture(form);
+    if (img.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, "PNG"))
+        return {};
+    return bytes.toStdString();
 }
 
 } // namespace nuv
