@@ -212,11 +212,10 @@ void BM_RoundTripUnderAttack(benchmark::State& state) {
     const int attack = int(state.range(0));
     state.SetLabel(AttackNames[attack]);
     Installation install;
-    // All clients here come from 127.0.0.1: the idle connections and the bursts are let in
-    // past the share of one address, so that the measuring client still gets its connection
-    // and what is measured is the server's work with them.
-    if (attack == 3 || attack == 5)
-        install.AddServerSetting("MaxConnectionsPerPeer=1000");
+    // All clients here come from 127.0.0.1, the attackers as the measuring client: they are let
+    // in past the share of one address, so that the measuring client gets its connection and
+    // what is measured is the server's work with the attackers.
+    install.AddServerSetting("MaxConnectionsPerPeer=1000");
     Daemon daemon;
     const int port = daemon.Port();
     std::atomic<bool> stop{false};
