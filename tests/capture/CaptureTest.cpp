@@ -42,28 +42,6 @@ using namespace nuv::test;
 
 namespace {
 
-// A host value block by component name: [run mode, [True, [pairs, values]]].
-Variant HostValues(int runMode, const std::vector<std::pair<std::string, Variant>>& values) {
-    std::vector<Variant> pairs, data;
-    for (const auto& [name, value] : values) {
-        pairs.push_back(Variant::ArrayOf({"", name}));
-        data.push_back(value);
-    }
-    return Variant::ArrayOf(
-        {Variant(),
-         Variant::ArrayOf(
-             {Variant(runMode),
-              Variant::ArrayOf({Variant(true), Variant::ArrayOf({Variant::ArrayOf(pairs),
-                                                                 Variant::ArrayOf(data)})})})});
-}
-
-Variant HostOptions() {
-    Variant table = Variant::CreateArray({{0, 1}, {0, 0}});
-    table.Element(0, 0) = "FEP";
-    table.Element(1, 0) = true;
-    return table;
-}
-
 // The files of a folder with that extension, sorted.
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& extension) {
     std::vector<std::string> files;
@@ -101,7 +79,7 @@ protected:
     TfrmKelt58* Open() {
         presenter.Clear();
         TfrmKelt58* d = OpenController(
-            fakes.NewManager(), Variant::ArrayOf({"NU", "SD01", "DS01", Variant(4711), HostOptions()}));
+            fakes.NewManager(), Variant::ArrayOf({"NU", "SD01", "DS01", Variant(4711), HostOptionTable({{"FEP", true}})}));
         if (d != nullptr) {
             d->Show();
             DrainEvents();
@@ -112,6 +90,13 @@ protected:
     std::string WriteCaptureIni(const std::string& text) {
         return dir.Write("App/NuvCapture.ini", text);
     }
+    // Opens the dialog with that capture configuration in the installation, or with none.
+    TfrmKelt58* OpenWithCapture(const std::optional<std::string>& ini) {
+        std::filesystem::remove(dir / "App/NuvCapture.ini");
+        if (ini)
+            WriteCaptureIni(*ini);
+        return Open();
+    }
     static std::string ReferenceIni(const std::string& folder) {
         return "[Capture]\nEnabled=1\nLibrary=" + std::string(NUV_JSON_CAPTURE) +
                "\nFolder=" + folder + "\n";
@@ -121,13 +106,7 @@ protected:
         ClickAt(button, button->Width() / 2, button->Height() / 2);
         DrainEvents();
     }
-    std::vector<Variant> Sent() const {
-        std::vector<Variant> requests;
-        for (const RecordedCall& c : *server.log)
-            if (c.name == "Request")
-                requests.push_back(c.args[0].value);
-        return requests;
-    }
+    std::vector<Variant> Sent() const { return RequestsIn(*server.log); }
 
     static constexpr const char* ServerIni =
         "[Server Information]\nComputerName=127.0.0.1\nServerPort=211\n";
@@ -188,10 +167,7 @@ TEST_F(CaptureTest, ConfigurationAndToolDecideTheButtonAndTheMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(dir / "App/NuvCapture.ini");
-        if (c.ini)
-            WriteCaptureIni(*c.ini);
-        TfrmKelt58* d = Open();
+        TfrmKelt58* d = OpenWithCapture(c.ini);
         ASSERT_NE(d, nullptr) << "a capture problem never stops the dialog";
         TCaptureButton* button = FindCaptureButton(d);
         EXPECT_EQ(button != nullptr, c.button);
@@ -490,10 +466,7 @@ TEST_F(CaptureTest, RequestAfterACaptureIsTheSameByteForByte) {
     std::vector<std::string> bytes;
     for (const Road& r : roads) {
         SCOPED_TRACE(r.name);
-        std::filesystem::remove(dir / "App/NuvCapture.ini");
-        if (r.ini)
-            WriteCaptureIni(*r.ini);
-        TfrmKelt58* d = Open();
+        TfrmKelt58* d = OpenWithCapture(r.ini);
         ASSERT_NE(d, nullptr);
         server.log->clear();
         ASSERT_EQ(ctl->ApplyValues(HostValues(0, QueuedJob())), 0);

@@ -20,9 +20,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nuv::test {
+
+// The host's option table of OpenDialog: names in row 0, switches in row 1.
+inline Variant HostOptionTable(const std::vector<std::pair<std::string, bool>>& options) {
+    Variant table = Variant::CreateArray({{0, 1}, {0, static_cast<int>(options.size()) - 1}});
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        table.Element(0, static_cast<int>(i)) = options[i].first;
+        table.Element(1, static_cast<int>(i)) = options[i].second;
+    }
+    return table;
+}
+
+// A host value block by component name, as ApplyValues takes it:
+// [run mode, [True, [pairs, values]]].
+inline Variant HostValues(int runMode,
+                          const std::vector<std::pair<std::string, Variant>>& values) {
+    std::vector<Variant> pairs, data;
+    for (const auto& [name, value] : values) {
+        pairs.push_back(Variant::ArrayOf({"", name}));
+        data.push_back(value);
+    }
+    return Variant::ArrayOf(
+        {Variant(),
+         Variant::ArrayOf(
+             {Variant(runMode),
+              Variant::ArrayOf({Variant(true), Variant::ArrayOf({Variant::ArrayOf(pairs),
+                                                                 Variant::ArrayOf(data)})})})});
+}
 
 template <class TDialog> class TDialogScene {
 public:

@@ -13,6 +13,7 @@
 #include "plugin/ControllerClass.h"
 #include "plugin/DLLRPCtrller.h"
 #include "runtime/FieldChecks.h"
+#include "support/FakeAutomation.h"
 #include "uitest/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,13 +103,7 @@ protected:
     }
 
     // The requests the server received, in order.
-    std::vector<Variant> Sent() const {
-        std::vector<Variant> requests;
-        for (const RecordedCall& c : *serverLog)
-            if (c.name == "Request")
-                requests.push_back(c.args.at(0).value);
-        return requests;
-    }
+    std::vector<Variant> Sent() const { return RequestsIn(*serverLog); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const auto& m : presenter.Messages())

@@ -42,31 +42,6 @@ namespace {
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
-// The host's option table: names in row 0, switches in row 1.
-Variant HostOptionTable(const std::vector<std::pair<std::string, bool>>& options) {
-    Variant table = Variant::CreateArray({{0, 1}, {0, static_cast<int>(options.size()) - 1}});
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        table.Element(0, static_cast<int>(i)) = options[i].first;
-        table.Element(1, static_cast<int>(i)) = options[i].second;
-    }
-    return table;
-}
-
-// A host value block by component name: [run mode, [True, [pairs, values]]].
-Variant HostValues(int runMode, const std::vector<std::pair<std::string, Variant>>& values) {
-    std::vector<Variant> pairs, data;
-    for (const auto& [name, value] : values) {
-        pairs.push_back(Variant::ArrayOf({"", name}));
-        data.push_back(value);
-    }
-    return Variant::ArrayOf(
-        {Variant(),
-         Variant::ArrayOf(
-             {Variant(runMode),
-              Variant::ArrayOf({Variant(true), Variant::ArrayOf({Variant::ArrayOf(pairs),
-                                                                 Variant::ArrayOf(data)})})})});
-}
-
 class Kelt58Test : public ::testing::Test, protected TDialogScene<TfrmKelt58> {
 protected:
     void SetUp() override {
@@ -100,13 +75,7 @@ protected:
                            [&](const auto& m) { return m.Text.find(ref) != std::string::npos; });
     }
     // The requests that reached the application server.
-    std::vector<Variant> Sent() const {
-        std::vector<Variant> requests;
-        for (const RecordedCall& c : *server.log)
-            if (c.name == "Request")
-                requests.push_back(c.args[0].value);
-        return requests;
-    }
+    std::vector<Variant> Sent() const { return RequestsIn(*server.log); }
     // The last F2 window call's argument array.
     Variant LastF2Args() const {
         const auto calls = fakes.CallsOf("F2GetData");

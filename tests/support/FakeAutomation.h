@@ -90,4 +90,13 @@ inline void RegisterRecordingReportServer(std::shared_ptr<CallLog> log,
     });
 }
 
+// The requests that reached the recorded application server, in order.
+inline std::vector<Variant> RequestsIn(const CallLog& log) {
+    std::vector<Variant> requests;
+    for (const RecordedCall& c : log)
+        if (c.name == "Request")
+            requests.push_back(c.args.at(0).value);
+    return requests;
+}
+
 } // namespace nuv::test
